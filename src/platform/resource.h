@@ -1,0 +1,46 @@
+// The program's resources as the platform sees them: string tables, menus
+// and icons, each under the numeric identifier the program gives it. The
+// program registers its tables once at start-up (its resource folder holds
+// them); the platform's menu, dialog and window code loads from here.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::resource {
+
+// One item of a menu resource: a command with its text, a separator, or a
+// submenu (a popup item whose children are `items`).
+struct MenuItem {
+  int command = 0;             // 0 for separators and submenus
+  std::u16string text;         // empty for separators
+  bool separator = false;
+  bool grayed = false;
+  std::vector<MenuItem> items; // children of a submenu
+};
+
+struct Menu {
+  int id = 0;
+  std::vector<MenuItem> items;
+};
+
+void registerString(int id, std::u16string_view text);
+void registerMenu(Menu menu);
+void registerIcon(int id, std::string relativePath);
+
+// Copies string `id` into `buffer` (at most capacity - 1 units plus a
+// terminator, as the handset's LoadString does). Returns the units copied, or
+// 0 when there is no such string.
+int loadString(int id, char16_t* buffer, std::size_t capacity);
+std::u16string loadString(int id);
+
+// The registered menu, or null.
+const Menu* findMenu(int id);
+
+// The picture file of an icon, relative to the program folder; empty when
+// there is none.
+std::string iconPath(int id);
+
+}  // namespace platform::resource

@@ -1,0 +1,34 @@
+// The program's resources: strings, menus, accelerators and icons under the
+// identifiers the rest of the program uses. `installResources` hands them to
+// the platform once at start-up.
+#pragma once
+
+namespace lexora::res {
+
+// Strings.
+inline constexpr int IDS_APP_TITLE = 1;   // "Lexora词典"
+inline constexpr int IDS_APP_CLASS = 2;   // "LEXORADICT"
+
+// Icons.
+inline constexpr int IDI_APP = 101;
+
+// Menus.
+inline constexpr int IDM_MAIN = 146;
+
+// Accelerator table and its commands.
+inline constexpr int IDA_MAIN = 2;
+inline constexpr int IDC_ACCEL_QUIT = 40000;       // Ctrl+Q
+inline constexpr int IDC_ACCEL_SELECT_ALL = 40002; // Ctrl+A
+
+// Main-window commands.
+inline constexpr int IDC_EXIT = 32773;
+inline constexpr int IDC_ABOUT = 32774;
+inline constexpr int IDC_CHECK_UPDATE = 32776;
+inline constexpr int IDC_RECOMMEND = 32778;
+inline constexpr int IDC_TRAFFIC = 32780;
+inline constexpr int IDC_MINIMISE = 32808;
+
+// Registers every table with the platform. Safe to call more than once.
+void installResources();
+
+}  // namespace lexora::res
