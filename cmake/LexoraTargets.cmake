@@ -30,6 +30,26 @@ function(lexora_gtest name)
     LEXORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}" LEXORA_BINARY_DIR="${PROJECT_BINARY_DIR}")
   lexora_warnings(${name})
   gtest_discover_tests(${name} PROPERTIES LABELS "${T_LABELS}" DISCOVERY_TIMEOUT 60)
+  lexora_note_test_target(${name} ${T_LABELS})
+endfunction()
+
+# Remembers which test programs carry which labels, so that a sanitizer
+# build can build just the programs it runs (targets tests_<label>).
+function(lexora_note_test_target target)
+  foreach(label ${ARGN})
+    set_property(GLOBAL APPEND PROPERTY LEXORA_TEST_TARGETS_${label} ${target})
+  endforeach()
+endfunction()
+
+# Called once at the end of the top-level CMakeLists.txt.
+function(lexora_make_label_targets)
+  foreach(label unit threads integration e2e fuzz-smoke)
+    get_property(targets GLOBAL PROPERTY LEXORA_TEST_TARGETS_${label})
+    add_custom_target(tests_${label})
+    if(targets)
+      add_dependencies(tests_${label} ${targets})
+    endif()
+  endforeach()
 endfunction()
 
 # A Google Benchmark program.
@@ -50,4 +70,31 @@ function(lexora_add_subfolders)
     get_filename_component(dir ${child} DIRECTORY)
     add_subdirectory(${dir})
   endforeach()
+endfunction()
+
+# A libFuzzer target, built only with LEXORA_BUILD_FUZZ (clang), and a
+# fuzz-smoke test that runs it for a bounded time on its corpus:
+#   lexora_fuzz(NAME SOURCES a.cpp LIBS x CORPUS tests/fuzz/corpus/name [SECONDS 20])
+function(lexora_fuzz name)
+  if(NOT LEXORA_BUILD_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(F "" "CORPUS;SECONDS" "SOURCES;LIBS" ${ARGN})
+  if(NOT F_SECONDS)
+    set(F_SECONDS 20)
+  endif()
+  add_executable(${name} ${F_SOURCES})
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  lexora_warnings(${name})
+  # New inputs go to a scratch folder so the committed corpus stays as it is.
+  set(scratch ${CMAKE_CURRENT_BINARY_DIR}/${name}-corpus)
+  add_test(NAME ${name}
+    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1
+      sh -c "mkdir -p '${scratch}' && exec \"$0\" -max_total_time=${F_SECONDS} -timeout=10 -rss_limit_mb=2048 '${scratch}' '${PROJECT_SOURCE_DIR}/${F_CORPUS}'"
+      $<TARGET_FILE:${name}>)
+  set_tests_properties(${name} PROPERTIES LABELS fuzz-smoke TIMEOUT ${F_SECONDS}0)
+  lexora_note_test_target(${name} fuzz-smoke)
 endfunction()
