@@ -1,5 +1,11 @@
+// Tells the installer the logical resolution (dots per inch) that a program
+// without the high-resolution mark sees, as its exit code.
+#include "platform/device.h"
 #include "platform/program.h"
 
-const platform::ProgramManifest kProgramManifest{.highResolutionAware = true, .needsDisplay = false};
+// Deliberately not high-resolution aware: the installer wants the DPI that
+// older programs are shown.
+const platform::ProgramManifest kProgramManifest{.highResolutionAware = false, .needsDisplay = false};
 
-int programEntry(platform::Instance) { return 0; }
+// The horizontal logical resolution of the whole-screen device context.
+int programEntry(platform::Instance) { return platform::device::logicalDpi(); }
