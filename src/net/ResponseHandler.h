@@ -1,0 +1,106 @@
+// The receiver of one server answer at a time.
+//
+// The worker hands a handler the raw bytes of the TCP stream block by block.
+// The handler splits off the header section, finds where the answer ends
+// (Content-Length, chunked coding, the "</lexordict>" end tag, or the server
+// closing), removes chunking on the way and, on completion, undoes gzip.
+// Subclasses act on the decoded body by overriding onComplete (and onError
+// where a failure must be reported); they call ResponseHandler::onComplete
+// first to get the body inflated.
+//
+// One handler serves any number of answers: reset() is called before each
+// (re)send. All operations run on the network worker thread; the owner must
+// not touch the handler while a request that uses it is in flight.
+//
+// Bounds: the header section may hold at most kMaxHeaderBytes, the body at
+// most kMaxBodyBytes, and an inflated body at most kMaxInflatedBytes. An
+// answer past a bound fails: onData returns -1, failed() turns true and the
+// worker ends the request through onError.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+namespace lexora {
+
+class ResponseHandler {
+public:
+  static constexpr int kMaxHeaderBytes = 64 * 1024;
+  static constexpr int kMaxBodyBytes = 16 * 1024 * 1024;
+  static constexpr int kMaxInflatedBytes = 0x800000;
+  static constexpr int kInitialBodyCapacity = 4096;
+
+  ResponseHandler();
+  virtual ~ResponseHandler();
+  ResponseHandler(const ResponseHandler&) = delete;
+  ResponseHandler& operator=(const ResponseHandler&) = delete;
+
+  // Forgets the previous answer; the buffers are kept (and zeroed).
+  virtual void reset();
+  // Takes one received block. Returns 0 for a null block, -1 when the answer
+  // has gone past a bound (see above), else 1.
+  virtual int onData(const char* bytes, int length);
+  // The request failed (connect, send, time-out, bound). Base: nothing.
+  virtual void onError();
+  // The answer is complete. Base: undoes gzip content coding in place.
+  virtual void onComplete();
+  // The server closed before the answer was complete. Base: completes the
+  // answer when its header section had arrived.
+  virtual void onClosed();
+
+  // True, once per answer, when the first look at the body finds the WML
+  // event of an operator gateway's own page.
+  bool isOperatorInterstitial();
+
+  bool complete() const { return complete_; }
+  bool failed() const { return failed_; }
+  bool headersDone() const { return headersDone_; }
+  bool gzipped() const { return gzipped_; }
+  int contentLength() const { return contentLength_; }
+  // The decoded body, followed by a zero byte; null only when an inflate
+  // buffer could not be had.
+  char* body() { return body_.get(); }
+  const char* body() const { return body_.get(); }
+  int bodyLength() const { return bodyLength_; }
+  // The header section up to and including its blank line (empty before).
+  std::string_view headerSection() const;
+
+  // Inflates a zlib or gzip stream one input byte and one output byte at a
+  // time into at most `outputLimit` bytes. Returns 0 (and the bytes produced
+  // in `produced`, kept also when the stream breaks off) or -1.
+  static int inflateBody(const unsigned char* input, int inputLength, unsigned char* output,
+                         int outputLimit, int* produced);
+
+private:
+  enum ChunkState { kChunkSize, kChunkSizeLineEnd, kChunkLf, kChunkData, kChunkDataEnd, kChunkDataEndSecond };
+
+  int takeHeaderBlock(const char* bytes, int length);
+  int takeBodyBlock(const char* bytes, int length);
+  void readHeaderFields();
+  bool headerHas(std::string_view text) const;
+  int decodeChunks(const char* bytes, int length);
+  bool appendBody(const char* bytes, int length);
+  bool bodyHasEndTag(int searchFrom) const;
+  int fail();
+
+  bool complete_ = false;
+  bool headersDone_ = false;
+  bool gzipped_ = false;
+  bool interstitialChecked_ = false;
+  bool chunked_ = false;
+  bool failed_ = false;
+  int contentLength_ = 0;
+  int headerLength_ = 0;
+  int bodyCapacity_ = 0;
+  int headerCapacity_ = 0;
+  int bodyLength_ = 0;
+  int headerBufferLength_ = 0;
+  int chunkSize_ = 0;
+  int chunkConsumed_ = 0;
+  ChunkState chunkState_ = kChunkSize;
+  std::unique_ptr<char[]> body_;
+  std::unique_ptr<char[]> headerBuffer_;
+};
+
+}  // namespace lexora
