@@ -1,0 +1,158 @@
+// The personal wordbook: one SQLite file ("wordbook/lexorawb.db" in the
+// program folder) holding the saved words of every account that has used
+// the handset, the remembered last account and the synchronisation times.
+//
+// One object owns the connection. The window thread (pages) and the network
+// worker thread (login and sync replies) both call it; one re-entrant lock
+// serialises them. Every operation catches the database wrapper's exception
+// and reports failure by its return value. Results of login and
+// synchronisation reach the main frame as UM_WB_ messages.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "net/ServerSlot.h"
+#include "platform/window.h"
+#include "wordbook/SqliteDb.h"
+#include "wordbook/SyncReply.h"
+
+namespace lexora {
+
+class NetworkWorker;
+
+inline constexpr int OPTYPE_ADDED = 31;
+inline constexpr int OPTYPE_REMOVED = 43;
+inline constexpr int OPTYPE_SYNCED = 88;
+inline constexpr int ANONYMOUS_USER = -1;
+
+// One listed word, converted from the UTF-8 columns.
+struct WordEntry {
+  std::u16string word;
+  std::u16string phonetic;
+  std::u16string trans;
+  std::u16string createTime;
+};
+
+// The account name and password as typed (what the login page shows).
+struct StoredCredentials {
+  std::u16string name;
+  std::u16string password;
+};
+
+class WordbookStore {
+public:
+  // Receives every UM_WB_ message with its wParam (lParam is always 0).
+  using Notifier = std::function<void(std::uint32_t msg, platform::WParam wParam)>;
+  // Carries a finished request text to the server of `slot`; the answer goes
+  // to onLoginReply (SLOT_ACCOUNT) or onSyncReply (SLOT_WORDBOOK).
+  using RequestSink = std::function<void(const std::u16string& text, ServerSlot slot)>;
+  // Seconds since 1970 (UTC); the system clock unless a test sets another.
+  using Clock = std::function<std::time_t()>;
+
+  static constexpr char kFileName[] = "lexorawb.db";
+  // Upper bound of one action list; rows beyond it stay pending and go out
+  // with the next exchange.
+  static constexpr std::size_t kMaxActionListBytes = 8u << 20;
+
+  WordbookStore();
+  ~WordbookStore();
+  WordbookStore(const WordbookStore&) = delete;
+  WordbookStore& operator=(const WordbookStore&) = delete;
+
+  // Set up by the main frame before openStore.
+  void setDirectory(std::u16string directory);
+  void setNotificationWindow(platform::Hwnd window);  // posts through platform::postMessage
+  void setNotifier(Notifier notifier);
+  void setNetworkWorker(NetworkWorker* worker);       // login and sync requests go there
+  void setRequestSink(RequestSink sink);
+  void setClock(Clock clock);
+
+  // Store operations.
+  int openStore();
+  int createDatabase(const std::string& path);
+  void deleteDatabase();
+  int countWords();
+  bool containsWord(const char16_t* word);
+  bool containsWord(std::u16string_view word) { return containsWord(std::u16string(word).c_str()); }
+  int listWords(std::u16string_view anchor, std::vector<WordEntry>& list, int offset, int count,
+                bool alphabetical);
+  int addWord(std::u16string_view word, std::u16string_view phonetic, std::u16string_view trans);
+  int removeWord(std::u16string_view word);
+  int clearWords();
+  int loadLastUser();
+  int loadSyncTimes();
+  std::string serverNowMillis();
+
+  // Account login.
+  std::optional<StoredCredentials> storedCredentials() const;
+  void setCredentials(std::u16string_view name, std::u16string_view password);
+  void clearCredentials();
+  // The frame's login decision: takes the typed name (lower-cased here) and
+  // password, replaces the credentials when they differ from the stored
+  // ones, then starts the synchronisation. Returns true when a login
+  // request will be sent (credentials changed or no session yet).
+  bool loginDecision(std::u16string_view typedName, std::u16string_view typedPassword);
+  void startSync();
+  void sendLogin();
+  void onLoginReply(int kind, const char* sessionValue);
+  int recordLogin();
+  void copyWordsFromUser(int sourceUserId);
+
+  // Synchronisation.
+  void sendSyncRequest();
+  std::string buildActionList();
+  void onSyncReply(int kind, std::int64_t servertimestamp, const std::vector<AlterRecord>& alters);
+
+  // State, for the frame and for checks.
+  int userId() const;
+  std::int64_t svrtime() const;
+  std::uint32_t loctime() const;
+  int bias() const;
+  std::u16string sessionCookie() const;
+  std::string databasePath() const;
+
+private:
+  void notify(std::uint32_t msg, platform::WParam wParam) const;
+  void queue(const std::u16string& text, ServerSlot slot) const;
+  std::time_t now() const;
+  std::string serverNowMillisLocked();
+  void ensureIndexes();
+  std::string userClause() const;
+  int transaction(const std::function<void()>& body);
+  int listInto(const std::string& sql, const SqlTexts& texts, std::vector<WordEntry>& list);
+  void insertOrReviveWord(const std::string& word, const std::string& phonetic,
+                         const std::string& trans);
+  int findUserId(const std::string& name);
+  void applyAlters(const std::vector<AlterRecord>& alters, bool& again);
+
+  mutable std::recursive_mutex lock_;
+  SqliteDb db_;
+  std::u16string directory_;
+  Notifier notifier_;
+  RequestSink sink_;
+  Clock clock_;
+
+  int userId_ = ANONYMOUS_USER;
+  std::int64_t svrtime_ = 0;
+  std::uint32_t loctime_ = 0;
+  int bias_ = 0;
+
+  std::u16string sessionCookie_;
+  std::optional<std::u16string> userName_;
+  std::optional<std::u16string> password_;
+  std::u16string passwordDigest_;
+
+  // The pending removals carried by the last action list, with their
+  // account: only these are purged when the answer is applied.
+  std::vector<std::string> sentRemovals_;
+  int sentRemovalsUser_ = ANONYMOUS_USER;
+};
+
+}  // namespace lexora
