@@ -23,6 +23,11 @@ endfunction()
 # Every test it holds is registered with ctest under the given labels.
 function(lexora_gtest name)
   cmake_parse_arguments(T "" "" "LABELS;SOURCES;LIBS" ${ARGN})
+  lexora_existing_sources(T_SOURCES ${T_SOURCES})
+  if(NOT T_SOURCES)
+    message(WARNING "${name}: none of its sources exist yet; not built")
+    return()
+  endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
@@ -31,6 +36,27 @@ function(lexora_gtest name)
   lexora_warnings(${name})
   gtest_discover_tests(${name} PROPERTIES LABELS "${T_LABELS}" DISCOVERY_TIMEOUT 60)
   lexora_note_test_target(${name} ${T_LABELS})
+endfunction()
+
+# The given sources that exist (relative names are taken from the current
+# source folder). Several people add tests at once; a test list that names a
+# file not written yet leaves that file out with a warning instead of
+# breaking everyone's configuration.
+function(lexora_existing_sources out)
+  set(found)
+  foreach(src ${ARGN})
+    if(IS_ABSOLUTE ${src})
+      set(path ${src})
+    else()
+      set(path ${CMAKE_CURRENT_SOURCE_DIR}/${src})
+    endif()
+    if(EXISTS ${path})
+      list(APPEND found ${src})
+    else()
+      message(WARNING "missing source ${path}: left out")
+    endif()
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
 # Remembers which test programs carry which labels, so that a sanitizer
