@@ -1,0 +1,1 @@
+"""Lexora reference server."""

@@ -1,0 +1,117 @@
+"""Command line: serving, and the operator's account commands.
+
+    lexora-server [--host H] [--port P] [--data DIR]... [--state DIR]
+                  [--auto-register] [--answer-mode MODE]
+    lexora-server adduser NAME [--state DIR]     password on standard input
+    lexora-server deluser NAME [--state DIR]
+    lexora-server index [--data DIR]... [--state DIR]   build the data indexes
+"""
+
+import argparse
+import getpass
+import os
+import sys
+
+from . import accounts, httpio, server
+from .app import App
+from .dictionary import Dictionary
+from .portal import Portal
+from .speech import Speech
+from .statedb import StateDb
+
+REPO_DATA = os.path.join(os.path.dirname(__file__), "..", "..", "data", "dictionary")
+MAX_PASSWORD = 256
+
+
+def default_state():
+    base = os.environ.get("XDG_STATE_HOME") or os.path.join(os.path.expanduser("~"),
+                                                             ".local", "state")
+    return os.path.join(base, "lexora-server")
+
+
+def _common(default):
+    """--state and --data, accepted before and after a subcommand."""
+    common = argparse.ArgumentParser(add_help=False)
+    common.add_argument("--state", default=default,
+                        help="folder for accounts, wordbooks, caches and logs")
+    common.add_argument("--data", action="append", default=default,
+                        help="data folder (repeatable; earlier folders win)")
+    return common
+
+
+def parse_args(argv):
+    parser = argparse.ArgumentParser(prog="lexora-server", parents=[_common(None)],
+                                     description="Lexora reference server")
+    parser.add_argument("--host", default="127.0.0.1")
+    parser.add_argument("--port", type=int, default=8080)
+    parser.add_argument("--auto-register", action="store_true",
+                        help="create an account at its first login")
+    parser.add_argument("--answer-mode", choices=httpio.ANSWER_MODES, default="length")
+    commands = parser.add_subparsers(dest="command")
+    for name in ("adduser", "deluser"):
+        sub = commands.add_parser(name, parents=[_common(argparse.SUPPRESS)])
+        sub.add_argument("name")
+    commands.add_parser("index", parents=[_common(argparse.SUPPRESS)])
+    return parser.parse_args(argv)
+
+
+def main(argv=None):
+    args = parse_args(sys.argv[1:] if argv is None else argv)
+    state_dir = os.path.abspath(args.state or default_state())
+    data_dirs = [os.path.abspath(d) for d in (args.data or [REPO_DATA])]
+    try:
+        if args.command == "adduser":
+            return add_user(StateDb(state_dir), args.name)
+        if args.command == "deluser":
+            return delete_user(StateDb(state_dir), args.name)
+        if args.command == "index":
+            Dictionary(data_dirs, os.path.join(state_dir, "cache"), background=False).close()
+            return 0
+        return run(args, state_dir, data_dirs)
+    except (OSError, ValueError) as err:
+        print("lexora-server: %s" % err, file=sys.stderr)
+        return 1
+
+
+def run(args, state_dir, data_dirs):
+    state = StateDb(state_dir)
+    portal_dir = next((os.path.join(d, "portal") for d in data_dirs
+                       if os.path.isdir(os.path.join(d, "portal"))), None)
+    portal = Portal(portal_dir, os.path.join(state_dir, "pageupdate.log"))
+    dictionary = Dictionary(data_dirs, os.path.join(state_dir, "cache"))
+    app = App(dictionary, Speech(os.path.join(state_dir, "speech")), portal,
+              accounts.Accounts(state, auto_register=args.auto_register), state,
+              answer_mode=args.answer_mode)
+    return server.serve(app, args.host, args.port)
+
+
+def read_password():
+    """The password from standard input: prompted on a terminal, else the
+    first line. Never taken from the command line."""
+    if sys.stdin.isatty():
+        return getpass.getpass("Password: ")
+    return sys.stdin.readline(MAX_PASSWORD + 2).rstrip("\r\n")
+
+
+def add_user(state, name):
+    if not accounts.valid_name(name.lower()):
+        print("lexora-server: a name holds only a-z, 0-9, '.', '_', '@' and '-'",
+              file=sys.stderr)
+        return 2
+    password = read_password()
+    if not password or len(password) > MAX_PASSWORD:
+        print("lexora-server: no password given", file=sys.stderr)
+        return 2
+    if not accounts.Accounts(state).add_user(name, accounts.password_digest(password)):
+        print("lexora-server: account %s exists already" % name.lower(), file=sys.stderr)
+        return 1
+    print("account %s created" % name.lower())
+    return 0
+
+
+def delete_user(state, name):
+    if not accounts.Accounts(state).remove_user(name):
+        print("lexora-server: no account %s" % name.lower(), file=sys.stderr)
+        return 1
+    print("account %s deleted" % name.lower())
+    return 0

@@ -1,0 +1,125 @@
+"""All the dictionary data one server answers from.
+
+A data folder may hold any of: fixture *.tsv files, ECDICT's ecdict.csv,
+CC-CEDICT's cedict_ts.u8, a sentence file sentences.tsv (English<TAB>Chinese)
+and a phonetic-map.tsv. Several folders may be given; earlier folders win
+when two sources know the same headword, and the fixture files of a folder
+win over its full data. The large indexes are built in the background at
+the first start, so the server listens at once; look-ups wait until they
+are ready.
+"""
+
+import glob
+import os
+import sys
+import threading
+
+from . import entrystore, phonetics, sources
+from .sentences import SentenceIndex
+
+NOT_DICTIONARY_FILES = ("sentences.tsv", "phonetic-map.tsv")
+LARGE_SOURCES = (("ecdict.csv", sources.read_ecdict, "ecdict.sqlite"),
+                 ("cedict_ts.u8", sources.read_cedict, "cedict.sqlite"))
+REPO_PHONETIC_MAP = os.path.join(os.path.dirname(__file__), "..", "..", "data",
+                                 "dictionary", "phonetic-map.tsv")
+
+
+class Dictionary:
+    def __init__(self, data_dirs, cache_dir, background=True):
+        self.stores = []
+        self.ready = threading.Event()
+        self.sentences = SentenceIndex()
+        maps = [os.path.join(d, "phonetic-map.tsv") for d in data_dirs]
+        self.mapper = phonetics.PhoneticMapper(phonetics.load_map(maps + [REPO_PHONETIC_MAP]))
+        plan = []
+        for folder in data_dirs:
+            fixtures = [p for p in sorted(glob.glob(os.path.join(folder, "*.tsv")))
+                        if os.path.basename(p) not in NOT_DICTIONARY_FILES]
+            if fixtures:
+                plan.append(("tsv", fixtures))
+            for file_name, reader, cache_name in LARGE_SOURCES:
+                path = os.path.join(folder, file_name)
+                if os.path.isfile(path):
+                    cache = os.path.join(cache_dir, "%s-%s" % (_folder_tag(folder), cache_name))
+                    plan.append(("large", (path, reader, cache)))
+            sentence_file = os.path.join(folder, "sentences.tsv")
+            if os.path.isfile(sentence_file):
+                self.sentences.add(sources.read_sentences(sentence_file))
+        self._plan = plan
+        if background:
+            threading.Thread(target=self._load, daemon=True).start()
+        else:
+            self._load()
+
+    def _load(self):
+        try:
+            for kind, what in self._plan:
+                if kind == "tsv":
+                    entries = _merged(p for path in what for p in sources.read_tsv(path))
+                    self.stores.append(entrystore.memory_store(entries, "fixtures"))
+                else:
+                    path, reader, cache = what
+                    if not os.path.isfile(cache):
+                        print("lexora-server: indexing %s (first start only)" % path,
+                              file=sys.stderr, flush=True)
+                    self.stores.append(entrystore.cached_store(path, cache, reader,
+                                                               os.path.basename(path)))
+        except (OSError, ValueError) as err:
+            print("lexora-server: cannot load data: %s" % err, file=sys.stderr, flush=True)
+        finally:
+            self.ready.set()
+
+    def close(self):
+        self.ready.wait()
+        for store in self.stores:
+            store.close()
+
+    def lookup(self, word):
+        """The first entry of word in source order, or None."""
+        self.ready.wait()
+        for store in self.stores:
+            entry = store.lookup(word)
+            if entry is not None:
+                return entry
+        return None
+
+    def phrases_with(self, word, limit):
+        """Up to limit (phrase, translation) pairs from all sources."""
+        self.ready.wait()
+        found = []
+        seen = set()
+        for store in self.stores:
+            for phrase, trans in store.phrases_with(word, limit - len(found)):
+                if phrase not in seen:
+                    seen.add(phrase)
+                    found.append((phrase, trans))
+        return found
+
+    def chinese_prefixes(self, text, limit=4):
+        """Headwords that begin text, longest first."""
+        self.ready.wait()
+        found = []
+        for store in self.stores:
+            found.extend(store.headwords_starting(text, limit))
+        return sorted(set(found), key=len, reverse=True)[:limit]
+
+    def phonetic(self, entry):
+        """The entry's phonetic notation in drawable characters."""
+        if entry.chinese or phonetics.looks_like_tone_numbers(entry.phonetic):
+            return self.mapper.pinyin(entry.phonetic)
+        return self.mapper.ipa(entry.phonetic)
+
+
+def _merged(entries):
+    """Fixture entries with one record per headword (the first one wins)."""
+    seen = {}
+    for entry in entries:
+        seen.setdefault(entry.headword, entry)
+    return list(seen.values())
+
+
+def _folder_tag(folder):
+    """A short stable name for a data folder, so that two folders holding
+    an ecdict.csv get separate index files."""
+    import hashlib
+    return hashlib.sha256(os.path.abspath(folder).encode("utf-8")).hexdigest()[:12]

@@ -1,0 +1,150 @@
+"""The listening socket, one thread per connection, and clean shutdown.
+
+Each connection runs in its own thread, so a slow client holds only its own
+thread; an idle connection is dropped after IDLE_TIMEOUT seconds, and at
+most MAX_CONNECTIONS are served at once (the rest get a 503). SIGTERM and
+SIGINT stop accepting, let the requests in progress finish for a short
+while, and return from serve().
+"""
+
+import signal
+import socket
+import socketserver
+import sys
+import threading
+import time
+
+from . import httpio
+
+IDLE_TIMEOUT = 30.0
+MAX_CONNECTIONS = 128
+MAX_REQUESTS_PER_CONNECTION = 1000
+DRAIN_SECONDS = 5.0
+# Paths whose query must never be written to the log (it holds the
+# password digest).
+UNLOGGED_QUERIES = ("/services/userlogin",)
+
+
+class _Server(socketserver.ThreadingTCPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+    request_queue_size = 64
+
+    def __init__(self, address, family, app):
+        self.address_family = family
+        self.app = app
+        self.slots = threading.BoundedSemaphore(MAX_CONNECTIONS)
+        self.active = 0
+        self.active_lock = threading.Condition()
+        super().__init__(address, _Connection)
+
+
+class _Connection(socketserver.BaseRequestHandler):
+    """Serves the requests of one connection in turn (keep-alive)."""
+
+    def handle(self):
+        sock = self.request
+        if not self.server.slots.acquire(blocking=False):
+            _send_quietly(sock, httpio.error_bytes(503, "Too many connections"))
+            return
+        try:
+            sock.settimeout(IDLE_TIMEOUT)
+            self._serve(sock)
+        except (OSError, socket.timeout):
+            pass                    # the peer went away or stayed silent
+        finally:
+            self.server.slots.release()
+
+    def _serve(self, sock):
+        app = self.server.app
+        stream = sock.makefile("rb")
+        first = True
+        for _ in range(MAX_REQUESTS_PER_CONNECTION):
+            try:
+                request = httpio.read_request(stream)
+            except httpio.HttpError as err:
+                app.log(self.client_address, None, err.status, 0, err.message)
+                _send_quietly(sock, httpio.error_bytes(err.status, err.message))
+                return
+            if request is None:
+                return
+            if first and app.answer_mode == "interstitial":
+                first = False
+                sock.sendall(httpio.interstitial_answer())
+                app.log(self.client_address, request, 200, 0, "gateway page")
+                continue
+            first = False
+            with self.server.active_lock:
+                self.server.active += 1
+            try:
+                answer = app.handle(request)
+            finally:
+                with self.server.active_lock:
+                    self.server.active -= 1
+                    self.server.active_lock.notify_all()
+            mode = "length" if app.answer_mode == "interstitial" else app.answer_mode
+            data, close_after = httpio.frame_answer(answer, mode, request,
+                                                    request.keep_alive())
+            sock.sendall(data)
+            app.log(self.client_address, request, answer.status, len(answer.body))
+            if close_after:
+                return
+
+
+def _send_quietly(sock, data):
+    try:
+        sock.sendall(data)
+    except OSError:
+        pass
+
+
+def loggable_target(request):
+    """The request target as it may appear in the log: control characters
+    escaped, at most 200 characters, and no query for the login path."""
+    if request is None:
+        return "-"
+    if request.path in UNLOGGED_QUERIES:
+        text = request.path
+    else:
+        text = request.target.decode("utf-8", "replace")
+    text = "".join(c if c.isprintable() else "\\x%02x" % (ord(c) & 0xFF) for c in text)
+    return text[:200]
+
+
+def serve(app, host, port, ready=None):
+    """Listens on host:port until SIGTERM or SIGINT. Prints the bound
+    address as "listening on HOST:PORT" (port 0 picks a free one) and calls
+    ready(port) when given. Returns the process exit code."""
+    family = socket.AF_INET6 if ":" in host else socket.AF_INET
+    try:
+        server = _Server((host, port), family, app)
+    except OSError as err:
+        print("lexora-server: cannot listen on %s:%d: %s" % (host, port, err.strerror),
+              file=sys.stderr)
+        return 1
+    bound = server.server_address[1]
+
+    def stop(signum, frame):
+        threading.Thread(target=server.shutdown, daemon=True).start()
+
+    signal.signal(signal.SIGTERM, stop)
+    signal.signal(signal.SIGINT, stop)
+    print("listening on %s:%d" % (host, bound), flush=True)
+    if ready:
+        ready(bound)
+    try:
+        server.serve_forever(poll_interval=0.2)
+    finally:
+        server.server_close()
+        _drain(server)
+        app.close()
+    print("lexora-server: stopped", file=sys.stderr, flush=True)
+    return 0
+
+
+def _drain(server):
+    """Waits a short while for requests being answered to finish."""
+    deadline = time.monotonic() + DRAIN_SECONDS
+    with server.active_lock:
+        while server.active and time.monotonic() < deadline:
+            server.active_lock.wait(0.1)

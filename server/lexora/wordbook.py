@@ -1,0 +1,118 @@
+"""Wordbook synchronisation: merging one exchange of a handset.
+
+Every word of an account has one row: its texts, its modification time
+(seconds, the handset's clock), whether it is removed (a tombstone, kept so
+that other handsets learn of the removal) and "changed", the account clock
+value of its last change. The account clock counts in milliseconds and only
+moves forward: each change takes max(now, clock + 1). The handset's local
+timestamp is the servertimestamp of its previous exchange, so the rows it
+lacks are exactly those changed after it.
+
+Merge rules, applied in the order of the action list:
+  add     accepted when the server has no row of the word or its row (live
+          or removed) is not newer (modtime <= the add's modifytime);
+          otherwise the server's row goes back to the handset.
+  remove  has no time of its own: it removes the version the handset knew.
+          Accepted when the server's row did not change after the handset's
+          local timestamp (or was changed by this same exchange); the
+          tombstone's modtime is the later of now and the row's modtime + 1.
+          A row changed meanwhile by another handset wins, and goes back.
+The answer names every row changed after the local timestamp, oldest change
+first, plus the server's row of every add that lost or was already stored,
+so that the handset marks each sent add as synchronised. At most PAGE rows
+of changes go out at once: a longer list is cut, the servertimestamp is the
+change value of the last row sent, and a flagged remove (of the empty word,
+which names no row) asks the handset to exchange again for the rest.
+A local timestamp beyond the account clock (state from another server)
+counts as 0: the handset gets everything again.
+"""
+
+import time
+from dataclasses import dataclass
+
+PAGE = 500
+
+
+@dataclass
+class Alter:
+    kind: str               # "add" or "remove"
+    word: str
+    phonetic: str = ""
+    trans: str = ""
+    modtime: int = 0
+    flag: bool = False
+
+
+def synchronise(db, user, local_ts, actions, now=time.time):
+    """Applies the actions in one transaction; returns (servertimestamp, alters)."""
+    db.execute("begin immediate")
+    try:
+        result = _merge(db, user, local_ts, actions, now())
+        db.commit()
+        return result
+    except BaseException:
+        db.rollback()
+        raise
+
+
+def _merge(db, user, local_ts, actions, now_seconds):
+    now_ms = int(now_seconds * 1000)
+    now_s = int(now_seconds)
+    clock = db.execute("select clock from users where id = ?", (user,)).fetchone()[0]
+    if local_ts > clock:
+        local_ts = 0
+    explicit, touched = [], set()
+
+    def tick():
+        nonlocal clock
+        clock = max(now_ms, clock + 1)
+        return clock
+
+    for action in actions:
+        if action.kind == "refresh":
+            continue
+        row = db.execute("select phonetic, trans, modtime, removed, changed from words "
+                         "where user = ? and word = ?", (user, action.word)).fetchone()
+        if action.kind == "add":
+            if row is not None and row[2] > action.modifytime:
+                explicit.append(action.word)            # the server's row is newer
+            elif row is not None and not row[3] and row[:3] == (
+                    action.phonetic, action.trans, action.modifytime):
+                explicit.append(action.word)            # already stored as sent
+            else:
+                db.execute("insert or replace into words values(?,?,?,?,?,0,?)",
+                           (user, action.word, action.phonetic, action.trans,
+                            action.modifytime, tick()))
+                touched.add(action.word)
+        elif row is not None and not row[3]:
+            if row[4] <= local_ts or action.word in touched:
+                db.execute("update words set phonetic = '', trans = '', removed = 1, "
+                           "modtime = ?, changed = ? where user = ? and word = ?",
+                           (max(now_s, row[2] + 1), tick(), user, action.word))
+                touched.add(action.word)
+    db.execute("update users set clock = ? where id = ?", (clock, user))
+    return _answer(db, user, local_ts, clock, explicit)
+
+
+def _answer(db, user, local_ts, clock, explicit):
+    columns = "word, phonetic, trans, modtime, removed, changed"
+    changed = db.execute("select %s from words where user = ? and changed > ? "
+                         "order by changed limit ?" % columns,
+                         (user, local_ts, PAGE + 1)).fetchall()
+    more = len(changed) > PAGE
+    changed = changed[:PAGE]
+    named = {row[0] for row in changed}
+    rows = []
+    for word in dict.fromkeys(explicit):
+        if word not in named and len(rows) < PAGE:
+            row = db.execute("select %s from words where user = ? and word = ?" % columns,
+                             (user, word)).fetchone()
+            if row is not None:
+                rows.append(row)
+    rows += changed
+    alters = [Alter("remove", w) if removed else Alter("add", w, p, t, m)
+              for w, p, t, m, removed, _ in rows]
+    if more:
+        alters.append(Alter("remove", "", flag=True))
+        return changed[-1][5], alters
+    return clock, alters

@@ -1,0 +1,144 @@
+"""Starting the real server on a free loopback port for a test, and talking
+to it over real sockets. Nothing here leaves 127.0.0.1."""
+
+import http.client
+import os
+import shutil
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import threading
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SERVER = os.path.join(HERE, "..", "..", "server", "lexora-server")
+FIXTURES = os.path.join(HERE, "fixtures")
+sys.path.insert(0, os.path.join(HERE, "..", "..", "server"))
+
+
+class RunningServer:
+    """One server process with a state folder of its own."""
+
+    def __init__(self, *extra, data=FIXTURES, state=None):
+        self.owned_state = state is None
+        self.state = state or tempfile.mkdtemp(prefix="lexora-state-")
+        args = [sys.executable, SERVER, "--host", "127.0.0.1", "--port", "0",
+                "--state", self.state, *extra]
+        if data:
+            args += ["--data", data]
+        self.process = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                        stdin=subprocess.DEVNULL)
+        line = self.process.stdout.readline().decode()
+        if not line.startswith("listening on "):
+            self.process.kill()
+            raise RuntimeError("server did not start: %r %r" % (line, self.process.stderr.read()))
+        self.port = int(line.rsplit(":", 1)[1])
+        self.log_lines = []
+        self._reader = threading.Thread(target=self._read_log, daemon=True)
+        self._reader.start()
+
+    def _read_log(self):
+        for line in self.process.stderr:
+            self.log_lines.append(line.decode("utf-8", "replace"))
+
+    def stop(self):
+        """SIGTERM, then the exit code."""
+        if self.process.poll() is None:
+            self.process.send_signal(signal.SIGTERM)
+        code = self.process.wait(timeout=20)
+        self._reader.join(timeout=5)
+        self.process.stdout.close()
+        self.process.stderr.close()
+        if self.owned_state:
+            shutil.rmtree(self.state, ignore_errors=True)
+        return code
+
+    def log(self):
+        return "".join(self.log_lines)
+
+    def connect(self):
+        sock = socket.create_connection(("127.0.0.1", self.port), timeout=20)
+        return sock
+
+    def raw(self, data, close_write=True):
+        """Sends raw bytes on a new connection, returns all bytes until the
+        server closes."""
+        with self.connect() as sock:
+            sock.sendall(data)
+            if close_write:
+                sock.shutdown(socket.SHUT_WR)
+            return read_all(sock)
+
+    def get(self, target, headers=None):
+        """(status, headers, body) of a GET through http.client."""
+        return self.request("GET", target, None, headers)
+
+    def request(self, method, target, body=None, headers=None):
+        conn = http.client.HTTPConnection("127.0.0.1", self.port, timeout=20)
+        try:
+            conn.request(method, target, body=body, headers=headers or {})
+            answer = conn.getresponse()
+            return answer.status, dict(answer.getheaders()), answer.read()
+        finally:
+            conn.close()
+
+
+def read_all(sock):
+    chunks = []
+    while True:
+        data = sock.recv(65536)
+        if not data:
+            return b"".join(chunks)
+        chunks.append(data)
+
+
+def read_answer(sock):
+    """One length-delimited answer from an open socket: (head, body)."""
+    data = b""
+    while b"\r\n\r\n" not in data:
+        more = sock.recv(4096)
+        if not more:
+            raise AssertionError("connection closed inside the header: %r" % data)
+        data += more
+    head, _, body = data.partition(b"\r\n\r\n")
+    length = int(header_value(head, "Content-Length"))
+    while len(body) < length:
+        more = sock.recv(4096)
+        if not more:
+            break
+        body += more
+    return head.decode("latin-1"), body[:length]
+
+
+def header_value(head, name):
+    text = head.decode("latin-1") if isinstance(head, bytes) else head
+    for line in text.split("\r\n")[1:]:
+        key, _, value = line.partition(":")
+        if key.lower() == name.lower():
+            return value.strip()
+    return None
+
+
+class ServerTest(unittest.TestCase):
+    """A test class with one server for all its tests."""
+
+    server_args = ()
+    data = FIXTURES
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server = RunningServer(*cls.server_args, data=cls.data)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.stop()
+
+
+def search_request(word, host="dict.lexora.test"):
+    """The handset's search request, absolute-form, as it writes it."""
+    return ("GET http://%s:80/search?q=%s&doctype=xml&vendor=lexoraweb&imei=&"
+            "keyfrom=vovez.1.0.0.ppc&xmlVersion=m1.0.default HTTP/1.1\r\n"
+            "Content-Length: 0\r\nHost: %s\r\nAccept-Encoding: gzip\r\n"
+            "Connection: Keep-Alive\r\n\r\n" % (host, word, host)).encode("utf-8")
