@@ -1,0 +1,216 @@
+// Text measuring and drawing for the device context: line breaking,
+// alignment, end ellipsis and anti-aliased glyphs blended onto the surface.
+#include <algorithm>
+#include <vector>
+
+#include "platform/gdi.h"
+#include "platform/glyph_cache.h"
+
+namespace platform::gdi {
+namespace {
+
+constexpr char32_t kEllipsisDot = U'.';
+constexpr int kEllipsisDots = 3;
+
+struct Line {
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  int width = 0;
+  bool ellipsis = false;
+};
+
+// The characters of a text with their advances, broken into lines.
+struct TextLayout {
+  std::vector<char32_t> chars;
+  std::vector<int> advances;
+  std::vector<Line> lines;
+  int maxWidth = 0;
+};
+
+bool isBlank(char32_t c) { return c == U' '; }
+
+// CJK closing punctuation stays on the line of the character before it;
+// opening punctuation stays with the character after it.
+bool noBreakBefore(char32_t c) {
+  static constexpr std::u32string_view kSet = U"，。、；：？！）》」』】〉…—”’,.;:!?)]}%";
+  return kSet.find(c) != std::u32string_view::npos;
+}
+bool noBreakAfter(char32_t c) {
+  static constexpr std::u32string_view kSet = U"（《「『【〈“‘([{";
+  return kSet.find(c) != std::u32string_view::npos;
+}
+
+// UTF-16 to code points; a lone surrogate becomes U+FFFD, a tab a blank.
+std::vector<char32_t> decode(std::u16string_view s) {
+  std::vector<char32_t> out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    char32_t c = s[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
+      ++i;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      c = 0xFFFD;
+    }
+    out.push_back(c == U'\t' ? U' ' : c);
+  }
+  return out;
+}
+
+// A line may break before chars[i] after blanks, and next to CJK characters
+// (not before closing or after opening punctuation).
+bool canBreakBefore(const std::vector<char32_t>& chars, std::size_t i) {
+  char32_t prev = chars[i - 1], cur = chars[i];
+  if (isBlank(cur)) return false;
+  if (isBlank(prev)) return true;
+  if (!isCjk(prev) && !isCjk(cur)) return false;
+  return !noBreakBefore(cur) && !noBreakAfter(prev);
+}
+
+int widthOf(const TextLayout& t, std::size_t begin, std::size_t end) {
+  int w = 0;
+  for (std::size_t i = begin; i < end; ++i) w += t.advances[i];
+  return w;
+}
+
+// Adds the line [begin, end) without its trailing blanks.
+void addLine(TextLayout& t, std::size_t begin, std::size_t end) {
+  while (end > begin && isBlank(t.chars[end - 1])) --end;
+  t.lines.push_back({begin, end, widthOf(t, begin, end), false});
+}
+
+// Greedy word wrap of one paragraph to `width`. Blanks may hang past the
+// right edge; a word longer than the whole line is broken between
+// characters so that no text is lost.
+void wrapParagraph(TextLayout& t, std::size_t begin, std::size_t end, int width) {
+  std::size_t start = begin;
+  while (start < end) {
+    int w = 0;
+    std::size_t lastBreak = start, i = start;
+    for (; i < end; ++i) {
+      if (i > start && canBreakBefore(t.chars, i)) lastBreak = i;
+      if (i > start && w + t.advances[i] > width && !isBlank(t.chars[i])) break;
+      w += t.advances[i];
+    }
+    if (i == end) {
+      addLine(t, start, end);
+      return;
+    }
+    std::size_t cut = canBreakBefore(t.chars, i) ? i : (lastBreak > start ? lastBreak : i);
+    addLine(t, start, cut);
+    start = cut;
+    while (start < end && isBlank(t.chars[start])) ++start;
+  }
+}
+
+// Cuts an over-long line so that it and "..." fit in `width`.
+void applyEllipsis(TextLayout& t, Line& line, int width, int ellipsisWidth) {
+  int w = 0;
+  std::size_t k = line.begin;
+  while (k < line.end && w + t.advances[k] <= width - ellipsisWidth) w += t.advances[k++];
+  while (k > line.begin && isBlank(t.chars[k - 1])) w -= t.advances[--k];
+  line.end = k;
+  line.width = w + ellipsisWidth;
+  line.ellipsis = true;
+}
+
+// Splits the text into paragraphs at CR, LF and CR LF (unless single line),
+// wraps each when asked, and applies the end ellipsis. A line break at the
+// very end does not start an empty last line.
+TextLayout layoutText(std::u16string_view text, const Font& font, int width, unsigned format) {
+  TextLayout t;
+  t.chars = decode(text);
+  t.advances.reserve(t.chars.size());
+  for (char32_t c : t.chars) t.advances.push_back(font.advance(c));
+  const bool single = format & DT_SINGLELINE;
+  const bool wrap = !single && (format & DT_WORDBREAK);
+  std::size_t begin = 0;
+  while (begin < t.chars.size()) {
+    std::size_t end = begin;
+    if (!single)
+      while (end < t.chars.size() && t.chars[end] != U'\n' && t.chars[end] != U'\r') ++end;
+    else end = t.chars.size();
+    if (wrap && end > begin) wrapParagraph(t, begin, end, width);
+    else addLine(t, begin, end);
+    begin = end;
+    if (begin < t.chars.size() && t.chars[begin] == U'\r') ++begin;
+    if (begin < t.chars.size() && t.chars[begin] == U'\n') ++begin;
+  }
+  if (format & DT_END_ELLIPSIS) {
+    int ellipsisWidth = kEllipsisDots * font.advance(kEllipsisDot);
+    for (Line& line : t.lines)
+      if (line.width > width) applyEllipsis(t, line, width, ellipsisWidth);
+  }
+  for (const Line& line : t.lines) t.maxWidth = std::max(t.maxWidth, line.width);
+  return t;
+}
+
+// Blends one glyph's coverage in `color` with its pen position at surface
+// column penX and baseline row baseY.
+void blitGlyph(Dc& dc, const Glyph& g, int penX, int baseY, Color color) {
+  Surface& s = dc.target();
+  int left = penX + g.left, top = baseY - g.top;
+  for (int row = 0; row < g.height; ++row) {
+    int y = top + row;
+    Span span = dc.visibleSpan(y);
+    int x0 = std::max(span.left, left), x1 = std::min(span.right, left + g.width);
+    if (x0 >= x1) continue;
+    const std::uint8_t* cov = g.coverage.data() + static_cast<std::size_t>(row) * g.width;
+    Color* dst = s.row(y);
+    for (int x = x0; x < x1; ++x)
+      if (std::uint8_t c = cov[x - left]) blendPixel(dst[x], color, c);
+  }
+}
+
+}  // namespace
+
+Size Dc::textExtent(std::u16string_view text) const {
+  int w = 0;
+  for (char32_t c : decode(text)) w += font_.advance(c);
+  return {w, font_.height()};
+}
+
+// Lays the text out, then either reports the block's size (DT_CALCRECT) or
+// draws it line by line, clipped to rect unless DT_NOCLIP. Vertical
+// centring and bottom alignment apply to single-line text only.
+int Dc::drawText(std::u16string_view text, Rect& rect, unsigned format) {
+  const FontMetrics m = font_.metrics();
+  TextLayout t = layoutText(text, font_, rect.width(), format);
+  const int lh = m.height;
+  const int blockHeight = static_cast<int>(t.lines.size()) * lh;
+  if (format & DT_CALCRECT) {
+    rect.right = rect.left + t.maxWidth;
+    rect.bottom = rect.top + blockHeight;
+    return blockHeight;
+  }
+  int top = rect.top;
+  const bool single = format & DT_SINGLELINE;
+  if (single && (format & DT_VCENTER)) top = rect.top + (rect.height() - lh) / 2;
+  else if (single && (format & DT_BOTTOM)) top = rect.bottom - lh;
+
+  const Rect savedClip = clip_;
+  if (!(format & DT_NOCLIP)) intersectClip(rect);
+  for (std::size_t i = 0; i < t.lines.size(); ++i) {
+    const Line& line = t.lines[i];
+    int y = top + static_cast<int>(i) * lh;
+    if (y + origin_.y >= clip_.bottom || y + lh + origin_.y <= clip_.top) continue;
+    int x = rect.left;
+    if (format & DT_CENTER) x = rect.left + (rect.width() - line.width) / 2;
+    else if (format & DT_RIGHT) x = rect.right - line.width;
+    if (bkMode_ == BkMode::Opaque) fillRect({x, y, x + line.width, y + lh}, bkColor_);
+    int pen = x + origin_.x;
+    const int baseline = y + origin_.y + m.ascent;
+    auto draw = [&](char32_t c, int advance) {
+      withGlyph(c, font_, [&](const Glyph& g) { blitGlyph(*this, g, pen, baseline, textColor_); });
+      pen += advance;
+    };
+    for (std::size_t k = line.begin; k < line.end; ++k) draw(t.chars[k], t.advances[k]);
+    if (line.ellipsis)
+      for (int d = 0; d < kEllipsisDots; ++d) draw(kEllipsisDot, font_.advance(kEllipsisDot));
+  }
+  clip_ = savedClip;
+  if (single && (format & (DT_VCENTER | DT_BOTTOM))) return top - rect.top + lh;
+  return blockHeight;
+}
+
+}  // namespace platform::gdi

@@ -1,0 +1,253 @@
+#include "platform/gdi.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace platform::gdi {
+namespace {
+
+// x / 255, rounded, for x in 0..255*255*255.
+inline unsigned div255(unsigned x) { return (x + 128 + ((x + 128) >> 8)) >> 8; }
+
+Span intersectSpan(Span a, Span b) { return {std::max(a.left, b.left), std::min(a.right, b.right)}; }
+
+// A colour with its channels multiplied by its alpha, in 0..255*256 fixed
+// point, so that bilinear sampling does not bleed the colour of transparent
+// pixels into their neighbours.
+struct Premultiplied {
+  unsigned r = 0, g = 0, b = 0, a = 0;
+};
+
+Premultiplied premultiply(Color c) {
+  return {c.r * c.a * 256u / 255, c.g * c.a * 256u / 255, c.b * c.a * 256u / 255, c.a * 256u};
+}
+
+// Weighted sum of four premultiplied samples (weights sum to 256*256), back
+// to a straight colour.
+Color mixFour(const Premultiplied p[4], const unsigned w[4]) {
+  unsigned long long r = 0, g = 0, b = 0, a = 0;
+  for (int i = 0; i < 4; ++i) {
+    r += static_cast<unsigned long long>(p[i].r) * w[i];
+    g += static_cast<unsigned long long>(p[i].g) * w[i];
+    b += static_cast<unsigned long long>(p[i].b) * w[i];
+    a += static_cast<unsigned long long>(p[i].a) * w[i];
+  }
+  if (a == 0) return kTransparent;
+  auto straight = [a](unsigned long long c) {
+    unsigned long long v = (c * 255 + a / 2) / a;
+    return static_cast<std::uint8_t>(v > 255 ? 255 : v);
+  };
+  unsigned long long alpha = (a + (1ull << 23)) >> 24;  // a is alpha * 256 * 65536
+  return {straight(r), straight(g), straight(b), static_cast<std::uint8_t>(alpha > 255 ? 255 : alpha)};
+}
+
+// Source coordinate (16.16 fixed point, pixel centres) of destination
+// column `d` when `srcLen` source pixels stretch over `dstLen`.
+long long sourcePosition(long long d, long long srcLen, long long dstLen) {
+  return ((2 * d + 1) * srcLen * 65536) / (2 * dstLen);
+}
+
+}  // namespace
+
+// ---- Surface ---------------------------------------------------------------
+
+Surface::Surface(int width, int height, Color fill) {
+  if (width < 1 || height < 1 || width > kMaxSurfaceSide || height > kMaxSurfaceSide) return;
+  width_ = width;
+  height_ = height;
+  pixels_.assign(static_cast<std::size_t>(width) * height, fill);
+}
+
+Color Surface::pixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return kTransparent;
+  return row(y)[x];
+}
+
+void Surface::setPixel(int x, int y, Color c) {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  row(y)[x] = c;
+}
+
+void Surface::fill(Color c) { std::fill(pixels_.begin(), pixels_.end(), c); }
+
+// Source-over blending with straight alpha. The common case of an opaque
+// destination (every window surface) keeps the destination opaque.
+void blendPixel(Color& dst, Color src, unsigned weight) {
+  unsigned a = div255(src.a * std::min(weight, 255u));
+  if (a == 0) return;
+  if (a == 255) {
+    dst = {src.r, src.g, src.b, 255};
+    return;
+  }
+  unsigned inv = 255 - a;
+  if (dst.a == 255) {
+    dst.r = static_cast<std::uint8_t>(div255(src.r * a + dst.r * inv));
+    dst.g = static_cast<std::uint8_t>(div255(src.g * a + dst.g * inv));
+    dst.b = static_cast<std::uint8_t>(div255(src.b * a + dst.b * inv));
+    return;
+  }
+  unsigned da = div255(dst.a * inv);  // what shows of the destination
+  unsigned outA = a + da;
+  auto mix = [&](unsigned s, unsigned d) { return static_cast<std::uint8_t>((s * a + d * da + outA / 2) / outA); };
+  dst = {mix(src.r, dst.r), mix(src.g, dst.g), mix(src.b, dst.b), static_cast<std::uint8_t>(outA)};
+}
+
+// ---- Dc: clipping ------------------------------------------------------------
+
+Dc::Dc(Surface& target, Point origin, Rect clip)
+    : target_(&target), origin_(origin), clip_(clip.intersect(target.bounds())), font_(systemFont()) {}
+
+void Dc::intersectClip(const Rect& r) { clip_ = clip_.intersect(r.offset(origin_.x, origin_.y)); }
+
+void Dc::setClipRegion(const Region& region) {
+  region_ = region.offset(origin_.x, origin_.y);
+  hasRegion_ = true;
+}
+
+void Dc::clearClipRegion() {
+  region_ = Region();
+  hasRegion_ = false;
+}
+
+Span Dc::visibleSpan(int surfaceY) const {
+  if (surfaceY < clip_.top || surfaceY >= clip_.bottom) return {};
+  Span s{clip_.left, clip_.right};
+  if (hasRegion_) s = intersectSpan(s, region_.rowSpan(surfaceY));
+  return s;
+}
+
+// ---- Dc: shapes ----------------------------------------------------------------
+
+void Dc::fillRect(const Rect& r, Color c) {
+  Rect s = r.offset(origin_.x, origin_.y).intersect(clip_);
+  if (s.empty() || c.a == 0) return;
+  for (int y = s.top; y < s.bottom; ++y) {
+    Span span = intersectSpan(visibleSpan(y), {s.left, s.right});
+    Color* row = target_->row(y);
+    for (int x = span.left; x < span.right; ++x) {
+      if (c.a == 255) row[x] = c;
+      else blendPixel(row[x], c, 255);
+    }
+  }
+}
+
+// The frame lies inside r; a pen as wide as half the rectangle fills it.
+void Dc::frameRect(const Rect& r, Color c, int penWidth) {
+  if (penWidth <= 0 || r.empty()) return;
+  if (2 * penWidth >= r.width() || 2 * penWidth >= r.height()) {
+    fillRect(r, c);
+    return;
+  }
+  fillRect({r.left, r.top, r.right, r.top + penWidth}, c);
+  fillRect({r.left, r.bottom - penWidth, r.right, r.bottom}, c);
+  fillRect({r.left, r.top + penWidth, r.left + penWidth, r.bottom - penWidth}, c);
+  fillRect({r.right - penWidth, r.top + penWidth, r.right, r.bottom - penWidth}, c);
+}
+
+// Straight lines are filled rectangles; other lines step with Bresenham's
+// method and put a penWidth square at every point. The end point is left out,
+// as on the handset, so joined lines do not draw their corner twice. Lines
+// with an end beyond kMaxLineCoordinate are not drawn: walking them would
+// take too long for any use a window has.
+void Dc::line(Point from, Point to, Color c, int penWidth) {
+  constexpr int kMaxLineCoordinate = 1 << 16;
+  for (int v : {from.x, from.y, to.x, to.y})
+    if (v > kMaxLineCoordinate || v < -kMaxLineCoordinate) return;
+  if (penWidth <= 0 || from == to) return;
+  int lo = (penWidth - 1) / 2;
+  if (from.y == to.y) {
+    int x0 = from.x < to.x ? from.x : to.x + 1, x1 = from.x < to.x ? to.x : from.x + 1;
+    fillRect({x0, from.y - lo, x1, from.y - lo + penWidth}, c);
+    return;
+  }
+  if (from.x == to.x) {
+    int y0 = from.y < to.y ? from.y : to.y + 1, y1 = from.y < to.y ? to.y : from.y + 1;
+    fillRect({from.x - lo, y0, from.x - lo + penWidth, y1}, c);
+    return;
+  }
+  int dx = std::abs(to.x - from.x), dy = -std::abs(to.y - from.y);
+  int sx = from.x < to.x ? 1 : -1, sy = from.y < to.y ? 1 : -1;
+  int err = dx + dy;
+  for (Point p = from; p != to;) {
+    fillRect({p.x - lo, p.y - lo, p.x - lo + penWidth, p.y - lo + penWidth}, c);
+    int e2 = 2 * err;
+    if (e2 >= dy) err += dy, p.x += sx;
+    if (e2 <= dx) err += dx, p.y += sy;
+  }
+}
+
+void Dc::setPixel(Point p, Color c) { fillRect({p.x, p.y, p.x + 1, p.y + 1}, c); }
+
+// ---- Dc: pictures ----------------------------------------------------------------
+
+void Dc::stretchBlit(const Surface& src, const Rect& srcRect, const Rect& dest, Filter filter) {
+  alphaBlend(src, srcRect, dest, 255, true, filter);
+}
+
+void Dc::drawBitmap(const Surface& src, Point at) {
+  alphaBlend(src, src.bounds(), {at.x, at.y, at.x + src.width(), at.y + src.height()}, 255, true, Filter::Nearest);
+}
+
+// Maps every visible destination pixel back into the source rectangle
+// (pixel centres), samples it, and blends it by its alpha and the constant
+// alpha. Source positions are clamped into the source, so a source
+// rectangle reaching past the picture repeats its edge pixels.
+void Dc::alphaBlend(const Surface& src, const Rect& srcRect, const Rect& dest, int constantAlpha,
+                    bool useSourceAlpha, Filter filter) {
+  Rect sr = srcRect.intersect(src.bounds());
+  if (src.empty() || sr.empty() || dest.empty() || constantAlpha <= 0) return;
+  unsigned weight = static_cast<unsigned>(std::min(constantAlpha, 255));
+  Rect d = dest.offset(origin_.x, origin_.y);
+  Rect vis = d.intersect(clip_);
+  if (vis.empty()) return;
+  const long long sw = srcRect.width(), sh = srcRect.height(), dw = d.width(), dh = d.height();
+  auto sample = [&](int x, int y) -> Color {
+    long long fx = srcRect.left * 65536ll + sourcePosition(x - d.left, sw, dw);
+    long long fy = srcRect.top * 65536ll + sourcePosition(y - d.top, sh, dh);
+    if (filter == Filter::Nearest) {
+      int px = static_cast<int>(std::clamp<long long>(fx >> 16, sr.left, sr.right - 1));
+      int py = static_cast<int>(std::clamp<long long>(fy >> 16, sr.top, sr.bottom - 1));
+      return src.row(py)[px];
+    }
+    fx -= 32768, fy -= 32768;  // from pixel centres to pixel corners
+    long long x0 = fx >> 16, y0 = fy >> 16;
+    unsigned ax = static_cast<unsigned>((fx & 0xFFFF) >> 8), ay = static_cast<unsigned>((fy & 0xFFFF) >> 8);
+    auto at = [&](long long x, long long y) {
+      return premultiply(src.row(static_cast<int>(std::clamp<long long>(y, sr.top, sr.bottom - 1)))
+                             [std::clamp<long long>(x, sr.left, sr.right - 1)]);
+    };
+    const Premultiplied p[4] = {at(x0, y0), at(x0 + 1, y0), at(x0, y0 + 1), at(x0 + 1, y0 + 1)};
+    const unsigned w[4] = {(256 - ax) * (256 - ay), ax * (256 - ay), (256 - ax) * ay, ax * ay};
+    return mixFour(p, w);
+  };
+  for (int y = vis.top; y < vis.bottom; ++y) {
+    Span span = intersectSpan(visibleSpan(y), {vis.left, vis.right});
+    Color* row = target_->row(y);
+    for (int x = span.left; x < span.right; ++x) {
+      Color s = sample(x, y);
+      if (!useSourceAlpha) s.a = 255;
+      blendPixel(row[x], s, weight);
+    }
+  }
+}
+
+void Dc::copyFrom(const Surface& src, const Rect& srcRect, Point at) {
+  Rect sr = srcRect.intersect(src.bounds());
+  if (sr.empty()) return;
+  int dx = at.x + origin_.x - srcRect.left, dy = at.y + origin_.y - srcRect.top;
+  Rect vis = sr.offset(dx, dy).intersect(clip_);
+  for (int y = vis.top; y < vis.bottom; ++y) {
+    Span span = intersectSpan(visibleSpan(y), {vis.left, vis.right});
+    if (span.empty()) continue;
+    const Color* from = src.row(y - dy) + (span.left - dx);
+    std::copy(from, from + (span.right - span.left), target_->row(y) + span.left);
+  }
+}
+
+Font Dc::selectFont(const Font& font) {
+  Font old = font_;
+  font_ = font;
+  return old;
+}
+
+}  // namespace platform::gdi
