@@ -1,0 +1,196 @@
+#include "app/Startup.h"
+
+#include "app/ConfigRecord.h"
+#include "app/MainWindow.h"
+#include "app/ProgramValues.h"
+#include "app/QueryHistory.h"
+#include "app/UsageStats.h"
+#include "dictionary/DictionaryFile.h"
+#include "platform/device.h"
+#include "platform/fs.h"
+#include "platform/gdi.h"
+#include "platform/instance.h"
+#include "platform/resource.h"
+#include "platform/text.h"
+#include "platform/window.h"
+#include "resources/Resources.h"
+
+namespace lexora {
+namespace {
+
+using namespace platform;
+
+constexpr std::size_t kNameBuffer = 100;     // title and class name
+constexpr std::size_t kMaxProgramPath = 260;  // units of the program folder
+constexpr int kFrameId = 2009;
+
+std::u16string gTitle;
+std::string gClassName;
+
+// The program's accelerator table 2.
+constexpr Accelerator kAccelerators[] = {
+    {FVIRTKEY | FCONTROL, 'Q', res::IDC_ACCEL_QUIT},
+    {FVIRTKEY | FCONTROL, 'A', res::IDC_ACCEL_SELECT_ALL},
+};
+
+// Step 2: a resource string read into a buffer of 100 units.
+std::u16string loadName(int id) {
+  char16_t buffer[kNameBuffer];
+  resource::loadString(id, buffer, kNameBuffer);
+  return buffer;
+}
+
+// Step 3: when another copy runs, it is brought to the front and this one
+// ends. The running copy answers a later one by showing and activating its
+// main window.
+bool anotherCopyRuns(const std::string& deviceFolder) {
+  std::string folder = deviceFolder.empty() ? device::deviceFolder() : deviceFolder;
+  auto bringForward = [] {
+    queueCall([] {
+      Hwnd w = findWindow(gClassName, gTitle);
+      if (w == kNoWindow) return;
+      showWindow(w, SW_SHOW);
+      setActiveWindow(w);
+    });
+  };
+  if (instance::becomePrimary(folder, gClassName, bringForward)) return false;
+  instance::activateRunning(folder, gClassName);
+  return true;
+}
+
+// Steps 4 to 6: the class, the main window (which makes its menu bar while
+// it is created) and the main window shortened by the menu bar.
+Hwnd createMainWindow() {
+  if (!registerClass({.name = gClassName, .proc = mainWindowProc, .style = CS_HREDRAW | CS_VREDRAW,
+                      .background = 0xFFFFFF}))
+    return kNoWindow;
+  Hwnd window = createWindow({.className = gClassName, .text = gTitle, .style = WS_VISIBLE});
+  if (window == kNoWindow) return kNoWindow;
+  ProgramValues& values = programValues();
+  values.mainWindow = window;
+  if (values.menuBar != kNoWindow) {
+    Rect r = getWindowRect(window);
+    moveWindow(window, {r.left, r.top, r.right, r.bottom - values.menuBarRect.height()}, false);
+  }
+  return window;
+}
+
+// Steps 7 and 8: the text height of the window's font, the screen size, the
+// spacing, the size class and the layout table.
+void measureScreen(Hwnd window) {
+  ProgramValues& values = programValues();
+  values.textHeight = getWindowDc(window).font().height();
+  values.screenWidth = device::screenWidth();
+  values.screenHeight = device::screenHeight();
+  values.bigScreen = isBigScreen(values.screenWidth, values.screenHeight);
+  values.spacing = spacingFor(values.bigScreen);
+  values.metrics = layoutMetricsFor(values.bigScreen);
+}
+
+// Step 9: the folder of the program file, at most 260 units, ending with
+// the separator.
+std::u16string findProgramDirectory(const std::u16string& given) {
+  std::u16string path = given.empty() ? text::toUtf16(fs::programDirectory()) : given;
+  if (path.size() > kMaxProgramPath) path.resize(kMaxProgramPath);
+  std::size_t cut = path.find_last_of(u"/\\");
+  return cut == std::u16string::npos ? path : path.substr(0, cut + 1);
+}
+
+// Step 12: the handset identity that requests carry. Read by the network
+// client when it is built.
+void readHandsetIdentity() {}
+
+// Step 13: the text-box context menu, filled by the toolkit.
+void fillTextMenu() {}
+
+// Step 14: the pictures of the message popups, loaded by the toolkit.
+void loadPopupImages() {}
+
+// Step 15: the frame over the main window's client area. The tabs and pages
+// arrive with the frame itself; until then it is a blank white child.
+LResult blankFrameProc(Hwnd w, std::uint32_t msg, WParam wParam, LParam lParam) {
+  return defWindowProc(w, msg, wParam, lParam);
+}
+
+void createFrame(Hwnd mainWindow) {
+  if (!isClassRegistered("LexoraFrame"))
+    registerClass({.name = "LexoraFrame", .proc = blankFrameProc, .background = 0xFFFFFF});
+  Rect client = getClientRect(mainWindow);
+  createWindow({.className = "LexoraFrame",
+                .style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS,
+                .rect = client,
+                .parent = mainWindow,
+                .id = kFrameId});
+}
+
+// Step 16.
+void openOfflineDictionary() {
+  offlineDictionary().open(text::toUtf8(programPath(u"lxdict.lxd")));
+}
+
+// Step 17. The dictionary page takes the history over when it exists.
+QueryHistory& startupHistory() {
+  static QueryHistory history;
+  return history;
+}
+
+void openQueryHistory() { startupHistory().open(programPath(u"hist.txt")); }
+
+}  // namespace
+
+DictionaryFile& offlineDictionary() {
+  static DictionaryFile file;
+  return file;
+}
+
+bool startProgram(Instance instance, const StartupOptions& options, int& exitCode) {
+  exitCode = 0;
+  ProgramValues& values = programValues();
+  values.instance = instance;                      // step 1
+  res::installResources();
+  gTitle = loadName(res::IDS_APP_TITLE);           // step 2
+  gClassName = text::toUtf8(loadName(res::IDS_APP_CLASS));
+  if (anotherCopyRuns(options.deviceFolder)) return false;  // step 3
+  Hwnd window = createMainWindow();                // steps 4-6
+  if (window == kNoWindow) {
+    instance::release();
+    return false;
+  }
+  measureScreen(window);                           // steps 7-8
+  values.programDirectory = findProgramDirectory(options.programDirectory);  // step 9
+  loadConfig(values.programDirectory);             // step 10
+  loadStats(values.programDirectory);              // step 11
+  readHandsetIdentity();                           // step 12
+  fillTextMenu();                                  // step 13
+  loadPopupImages();                               // step 14
+  createFrame(window);                             // step 15
+  openOfflineDictionary();                         // step 16
+  openQueryHistory();                              // step 17
+  updateWindow(window);                            // step 18
+  programStats().increment(StatCounter::AppLaunch);  // step 19
+  return true;
+}
+
+int runMainLoop() {
+  return runMessageLoop([](const Msg& msg) {
+    Hwnd main = programValues().mainWindow;
+    return main != kNoWindow && translateAccelerator(main, kAccelerators, msg);
+  });
+}
+
+void finishProgram() {
+  const ProgramValues& values = programValues();
+  saveConfig(values.programDirectory);  // a file that cannot be written is skipped
+  saveStats(values.programDirectory);
+  instance::release();
+}
+
+int runProgram(Instance instance, const StartupOptions& options) {
+  int exitCode = 0;
+  if (!startProgram(instance, options, exitCode)) return exitCode;
+  exitCode = runMainLoop();
+  finishProgram();
+  return exitCode;
+}
+
+}  // namespace lexora

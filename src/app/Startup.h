@@ -1,0 +1,44 @@
+// The program's start-up, message loop and shutdown.
+//
+// runProgram does every step in order: one running copy only, the main
+// window, the screen measurements and layout table, the program folder, the
+// settings and statistics files, the handset identity, the shared menus and
+// popup pictures, the frame with its pages, the offline dictionary and the
+// query history; then the message loop; then the settings and statistics are
+// saved. Steps that belong to other parts of the program call into them.
+#pragma once
+
+#include <string>
+
+#include "platform/program.h"
+
+namespace lexora {
+
+class DictionaryFile;
+
+struct StartupOptions {
+  // The program folder; empty means the folder of the running binary.
+  std::u16string programDirectory;
+  // The device folder, where the running copy's lock lives; empty means the
+  // handset's own.
+  std::string deviceFolder;
+};
+
+// Steps 1 to 19. Returns true when the program is up and its loop should
+// run; false when it must end at once with `exitCode` (another copy runs, or
+// the main window could not be made).
+bool startProgram(platform::Instance instance, const StartupOptions& options, int& exitCode);
+
+// Step 20: the message loop with the accelerator table. Returns the quit code.
+int runMainLoop();
+
+// Step 21: saves the settings and the statistics.
+void finishProgram();
+
+// All of it.
+int runProgram(platform::Instance instance, const StartupOptions& options = {});
+
+// The offline dictionary opened at start-up (closed when it is missing).
+DictionaryFile& offlineDictionary();
+
+}  // namespace lexora
