@@ -77,8 +77,18 @@ void WordbookStore::notify(std::uint32_t msg, platform::WParam wParam) const {
   if (notifier_) notifier_(msg, wParam);
 }
 
-void WordbookStore::queue(const std::u16string& text, ServerSlot slot) const {
-  if (sink_) sink_(text, slot);
+void WordbookStore::queue(const std::u16string& text, ServerSlot slot) {
+  ResponseHandler* handler = slot == SLOT_ACCOUNT ? static_cast<ResponseHandler*>(&loginHandler_) : &syncHandler_;
+  if (sink_) sink_(text, handler, slot);
+}
+
+void WordbookStore::loginReplyThunk(int result, void* store, const char* sessionValue) {
+  static_cast<WordbookStore*>(store)->onLoginReply(result, sessionValue);
+}
+
+void WordbookStore::syncReplyThunk(int result, void* store, std::int64_t servertimestamp,
+                                   const std::vector<AlterRecord>& alters) {
+  static_cast<WordbookStore*>(store)->onSyncReply(result, servertimestamp, alters);
 }
 
 std::time_t WordbookStore::now() const { return clock_ ? clock_() : std::time(nullptr); }

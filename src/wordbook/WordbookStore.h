@@ -20,8 +20,10 @@
 
 #include "net/ServerSlot.h"
 #include "platform/window.h"
+#include "wordbook/LoginReplyHandler.h"
 #include "wordbook/SqliteDb.h"
 #include "wordbook/SyncReply.h"
+#include "wordbook/SyncReplyHandler.h"
 
 namespace lexora {
 
@@ -50,9 +52,10 @@ class WordbookStore {
 public:
   // Receives every UM_WB_ message with its wParam (lParam is always 0).
   using Notifier = std::function<void(std::uint32_t msg, platform::WParam wParam)>;
-  // Carries a finished request text to the server of `slot`; the answer goes
-  // to onLoginReply (SLOT_ACCOUNT) or onSyncReply (SLOT_WORDBOOK).
-  using RequestSink = std::function<void(const std::u16string& text, ServerSlot slot)>;
+  // Carries a finished request text to the server of `slot` and its answer
+  // to `handler` (the store's own login or sync handler, which calls
+  // onLoginReply or onSyncReply): the network worker's queueRequest.
+  using RequestSink = std::function<void(const std::u16string& text, ResponseHandler* handler, ServerSlot slot)>;
   // Seconds since 1970 (UTC); the system clock unless a test sets another.
   using Clock = std::function<std::time_t()>;
 
@@ -120,7 +123,10 @@ public:
 
 private:
   void notify(std::uint32_t msg, platform::WParam wParam) const;
-  void queue(const std::u16string& text, ServerSlot slot) const;
+  void queue(const std::u16string& text, ServerSlot slot);
+  static void loginReplyThunk(int result, void* store, const char* sessionValue);
+  static void syncReplyThunk(int result, void* store, std::int64_t servertimestamp,
+                             const std::vector<AlterRecord>& alters);
   std::time_t now() const;
   std::string serverNowMillisLocked();
   void ensureIndexes();
@@ -131,6 +137,10 @@ private:
                          const std::string& trans);
   int findUserId(const std::string& name);
   void applyAlters(const std::vector<AlterRecord>& alters, bool& again);
+
+  // The login and sync requests' answer handlers; they call back here.
+  LoginReplyHandler loginHandler_{&WordbookStore::loginReplyThunk, this};
+  SyncReplyHandler syncHandler_{&WordbookStore::syncReplyThunk, this};
 
   mutable std::recursive_mutex lock_;
   SqliteDb db_;

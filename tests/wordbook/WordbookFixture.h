@@ -25,6 +25,7 @@ struct PostedMessage {
 
 struct QueuedRequest {
   std::string text;  // UTF-8, as the worker sends it
+  ResponseHandler* handler;
   ServerSlot slot;
 };
 
@@ -74,9 +75,9 @@ protected:
       std::lock_guard<std::mutex> g(mutex_);
       messages_.push_back({msg, w});
     });
-    store->setRequestSink([this](const std::u16string& text, ServerSlot slot) {
+    store->setRequestSink([this](const std::u16string& text, ResponseHandler* handler, ServerSlot slot) {
       std::lock_guard<std::mutex> g(mutex_);
-      requests_.push_back({platform::text::toUtf8(text), slot});
+      requests_.push_back({platform::text::toUtf8(text), handler, slot});
     });
     return store;
   }
