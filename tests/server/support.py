@@ -11,6 +11,7 @@ import sys
 import tempfile
 import threading
 import unittest
+import xml.etree.ElementTree as ET
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SERVER = os.path.join(HERE, "..", "..", "server", "lexora-server")
@@ -21,15 +22,15 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "server"))
 class RunningServer:
     """One server process with a state folder of its own."""
 
-    def __init__(self, *extra, data=FIXTURES, state=None):
+    def __init__(self, *extra, data=FIXTURES, state=None, env=None):
         self.owned_state = state is None
         self.state = state or tempfile.mkdtemp(prefix="lexora-state-")
         args = [sys.executable, SERVER, "--host", "127.0.0.1", "--port", "0",
                 "--state", self.state, *extra]
-        if data:
-            args += ["--data", data]
+        for folder in ([data] if isinstance(data, str) else data or []):
+            args += ["--data", folder]
         self.process = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                        stdin=subprocess.DEVNULL)
+                                        stdin=subprocess.DEVNULL, env=env)
         line = self.process.stdout.readline().decode()
         if not line.startswith("listening on "):
             self.process.kill()
@@ -38,6 +39,10 @@ class RunningServer:
         self.log_lines = []
         self._reader = threading.Thread(target=self._read_log, daemon=True)
         self._reader.start()
+
+    @staticmethod
+    def speech_tools():
+        return bool(shutil.which("espeak-ng") and shutil.which("lame"))
 
     def _read_log(self):
         for line in self.process.stderr:
@@ -70,6 +75,13 @@ class RunningServer:
             if close_write:
                 sock.shutdown(socket.SHUT_WR)
             return read_all(sock)
+
+    def xml(self, target):
+        """The parsed XML answer of a GET."""
+        status, _, body = self.get(target)
+        if status != 200:
+            raise AssertionError("status %d for %s" % (status, target))
+        return ET.fromstring(body)
 
     def get(self, target, headers=None):
         """(status, headers, body) of a GET through http.client."""

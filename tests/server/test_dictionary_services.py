@@ -1,0 +1,189 @@
+"""search, more sentences, translate and speech, answered from the fixture
+data by the real server."""
+
+import os
+import unittest
+
+from support import FIXTURES, RunningServer, ServerTest
+
+from lexora import phonetics
+
+
+def texts(root, path):
+    return [node.text or "" for node in root.findall(path)]
+
+
+class SearchTest(ServerTest):
+
+    def test_known_word_has_every_section(self):
+        root = self.server.xml("/search?q=apple")
+        self.assertEqual(root.tag, "lexordict")
+        self.assertEqual(root.findtext("return-phrase"), "apple")
+        self.assertEqual(root.findtext("phonetic-symbol"), "'æpl")
+        self.assertEqual(root.findtext("dictcn-speach"), "apple")
+        self.assertEqual(texts(root, "custom-translation/translation/content"), ["n. 苹果"])
+        self.assertEqual(texts(root, "custom-translation/similar-words/similar"), ["apples"])
+        web = [(w.findtext("key"), w.find("trans")[0].text)
+               for w in root.findall("lexor-web-dict/web-translation")]
+        self.assertEqual(web, [("apple", "苹果公司"), ("apple pie", "n. 苹果派")])
+        pairs = root.findall("example-sentences/sentence-pair")
+        self.assertEqual(len(pairs), 3)
+        self.assertEqual(pairs[0].findtext("sentence"), "I like an apple.")
+        self.assertEqual(pairs[0].findtext("sentence-translation"), "我喜欢苹果。")
+        self.assertIsNotNone(root.find("example-sentences/sentence-count"))
+
+    def test_chinese_word_has_pinyin_with_tone_marks(self):
+        root = self.server.xml("/search?q=%e4%bd%a0%e5%a5%bd")
+        self.assertEqual(root.findtext("return-phrase"), "你好")
+        self.assertEqual(root.findtext("phonetic-symbol"), "nǐ hǎo")
+        self.assertEqual(texts(root, "custom-translation/translation/content"), ["hello", "hi"])
+        self.assertIsNone(root.find("custom-translation/similar-words"))
+
+    def test_unknown_words_answer_only_the_query(self):
+        for query, echoed in (("qwertyuiop", "qwertyuiop"), ("%3Cb%3E%26", "<b>&"),
+                              ("", ""), ("lj:", "lj:")):
+            with self.subTest(query=query):
+                root = self.server.xml("/search?q=" + query)
+                if query.startswith("lj:"):
+                    self.assertIsNone(root.find("example-sentences"))
+                    continue
+                self.assertEqual([child.tag for child in root], ["original-query"])
+                self.assertEqual(root.findtext("original-query"), echoed)
+
+    def test_page_texts_are_html_escaped(self):
+        root = self.server.xml("/search?q=AT%26T")
+        self.assertEqual(root.findtext("return-phrase"), "AT&T")
+        self.assertEqual(texts(root, "custom-translation/translation/content"),
+                         ["n. &lt;美国电话电报公司&gt;"])
+
+    def test_more_sentences(self):
+        root = self.server.xml("/search?q=lj:apple")
+        self.assertEqual(len(root.findall("example-sentences/sentence-pair")), 4)
+        self.assertIsNone(root.find("example-sentences/sentence-count"))
+        root = self.server.xml("/search?q=lj:take%20off")
+        self.assertEqual(texts(root, "example-sentences/sentence-pair/sentence"),
+                         ["The plane will take off soon.", "Take off your coat."])
+
+    def test_raw_utf8_in_the_query(self):
+        answer = self.server.raw(b"GET /search?q=caf\xc3\xa9 HTTP/1.1\r\n\r\n")
+        self.assertIn("<![CDATA[café]]>".encode(), answer)
+
+    def test_phonetics_use_only_drawable_characters(self):
+        for word in ("apple", "take", "hello", "world", "caf%c3%a9", "%e4%bd%a0"):
+            with self.subTest(word=word):
+                phonetic = self.server.xml("/search?q=" + word).findtext("phonetic-symbol")
+                self.assertTrue(phonetic)
+                self.assertLessEqual(set(phonetic), phonetics.DRAWABLE)
+
+
+class FullDataTest(unittest.TestCase):
+    """The ECDICT and CC-CEDICT readers and their cached index, on small
+    files of the real formats."""
+
+    def test_full_formats_and_cached_index(self):
+        full = os.path.join(FIXTURES, "full")
+        server = RunningServer(data=[full])
+        state = server.state
+        server.owned_state = False
+        try:
+            root = server.xml("/search?q=perceive")
+            self.assertEqual(root.findtext("phonetic-symbol"), "pə'si:v")
+            self.assertEqual(texts(root, "custom-translation/translation/content"),
+                             ["vt. 感觉, 认知, 理解"])
+            self.assertEqual(texts(root, "custom-translation/similar-words/similar"),
+                             ["perceived", "perceiving", "perceives"])
+            self.assertEqual(texts(root, "lexor-web-dict/web-translation/key"),
+                             ["perceive", "perceive by"])
+            root = server.xml("/search?q=run")
+            self.assertEqual(texts(root, "lexor-web-dict/web-translation/key"),
+                             ["run out", "run away"])            # shorter first
+            root = server.xml("/search?q=%e4%b8%ad%e5%9b%bd")        # 中国
+            self.assertEqual(root.findtext("phonetic-symbol"), "zhōng guó")
+            self.assertEqual(texts(root, "custom-translation/translation/content"),
+                             ["China", "Middle Kingdom"])
+            self.assertEqual(texts(root, "lexor-web-dict/web-translation/key"), ["中国人"])
+            self.assertEqual(server.xml("/search?q=%e4%b8%ad%e5%9c%8b").findtext(
+                "return-phrase"), "中國")                              # traditional form
+            self.assertEqual(server.xml("/search?q=quote%20%22x%22").findtext(
+                "custom-translation/translation/content"), '引用 &quot;x&quot;')
+        finally:
+            server.stop()
+        caches = os.listdir(os.path.join(state, "cache"))
+        self.assertEqual(len([c for c in caches if c.endswith(".sqlite")]), 2)
+        # A second start reuses the index files instead of building them again.
+        again = RunningServer(data=[full], state=state)
+        try:
+            self.assertEqual(again.xml("/search?q=run").findtext("return-phrase"), "run")
+            self.assertNotIn("indexing", again.log())
+        finally:
+            again.stop()
+
+
+class PhoneticMappingTest(unittest.TestCase):
+
+    def test_mapping_file_and_pinyin(self):
+        import tempfile
+        with tempfile.NamedTemporaryFile("w", suffix=".tsv", delete=False,
+                                         encoding="utf-8") as handle:
+            handle.write("# comment\nɪ\ti\nˈ\t'\nU+02D0\t:\n[\t\n")
+        try:
+            mapper = phonetics.PhoneticMapper(phonetics.load_map([handle.name]))
+        finally:
+            os.remove(handle.name)
+        for ipa, drawn in (("ˈbɪg", "'big"), ("siː", "si:"), ("[ə]", "ə"), ("ABCə1", "ə")):
+            with self.subTest(ipa=ipa):
+                self.assertEqual(mapper.ipa(ipa), drawn)
+        for pinyin, marked in (("ni3 hao3", "nǐ hǎo"), ("lu:4", "lǜ"), ("gou3", "gǒu"),
+                               ("ma5", "ma"), ("xiong1", "xiōng"), ("Bei3 jing1", "běi jīng"),
+                               ("er2", "ér"), ("nǚ", "nǚ")):
+            with self.subTest(pinyin=pinyin):
+                self.assertEqual(mapper.pinyin(pinyin), marked)
+
+
+class TranslateTest(ServerTest):
+
+    def test_word_by_word_both_ways(self):
+        cases = [
+            ("hello%20world", "你好世界"),
+            ("%e6%88%91%e7%88%b1%e4%b8%96%e7%95%8c", "I love world"),       # 我爱世界
+            # Line breaks stay (an XML reader hands CR LF on as LF).
+            ("hello%2C%20world%21%0D%0Aqwerty", "你好, 世界!\nqwerty"),
+            ("", ""),
+        ]
+        for text, expected in cases:
+            with self.subTest(text=text):
+                root = self.server.xml("/translate?i=%s&vendor=lexoraweb&doctype=xml" % text)
+                self.assertEqual(root.tag, "response")
+                self.assertEqual(root.findtext("translation"), expected)
+
+
+class SpeechTest(ServerTest):
+
+    def test_mp3_for_a_word_cached_by_hash(self):
+        if not RunningServer.speech_tools():
+            self.skipTest("espeak-ng or lame is not installed")
+        status, headers, body = self.server.get("/speech?audio=apple&vendor=lexoraweb")
+        self.assertEqual(status, 200)
+        self.assertTrue(body[:3] == b"ID3" or body[:2] in (b"\xff\xfb", b"\xff\xf3"), body[:4])
+        cached = os.listdir(os.path.join(self.server.state, "speech"))
+        self.assertEqual(len(cached), 1)
+        self.assertNotIn("apple", cached[0])
+        self.assertEqual(self.server.get("/speech?audio=apple")[2], body)
+
+    def test_implausible_keys_get_an_empty_body(self):
+        for key in ("", "-v", "a%3Brm%20-rf%20%2F", "%24(id)", "x" * 64, "a%0Ab"):
+            with self.subTest(key=key):
+                status, _, body = self.server.get("/speech?audio=" + key)
+                self.assertEqual((status, body), (200, b""))
+
+    def test_empty_body_without_the_programs(self):
+        env = dict(os.environ, PATH="/nonexistent")
+        server = RunningServer(env=env)
+        try:
+            self.assertEqual(server.get("/speech?audio=apple")[2], b"")
+        finally:
+            server.stop()
+
+
+if __name__ == "__main__":
+    unittest.main()
