@@ -1,0 +1,698 @@
+#include "render/PageRenderer.h"
+
+#include <tinyxml.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/text.h"
+
+namespace lexora {
+
+namespace {
+
+constexpr size_t npos = std::string::npos;
+
+// Placeholders and markers of the template, in the order they stand there.
+constexpr std::string_view kPhraseMarker = "$PHRASE";
+constexpr std::string_view kPhoneticMarker = "$YINBIAO";
+constexpr std::string_view kPhoneticSlot = "<span class=\"yinbiao\">[$YINBIAO]</span>";
+constexpr std::string_view kCustomBegin = "<!-- custome-begin -->";
+constexpr std::string_view kBasicMarker = "$BASIC_TRANS";
+constexpr std::string_view kDivOpen = "<div";
+constexpr std::string_view kSimilarMarker = "$SIMILER";
+constexpr std::string_view kDivClose = "</div>";
+constexpr std::string_view kCustomEnd = "<!-- custome-end -->";
+constexpr std::string_view kWebMarker = "$NET_TRANS";
+constexpr std::string_view kSentenceStart = "<!-- example-sentence start -->";
+constexpr std::string_view kListOpen = "<ol>";
+constexpr std::string_view kSentenceMarker = "$SENTENCE";
+constexpr std::string_view kListClose = "</ol>";
+constexpr std::string_view kMoreLink = "<a href=\"app:lj:more_sentence\">更多例句</a>";
+constexpr std::string_view kSentenceEnd = "<!-- example-sentence end -->";
+constexpr std::string_view kBodyClose = "</body>";
+
+constexpr std::string_view kAudioLink =
+    "&nbsp;&nbsp;<a href = \"app:fy:LX_speech\"><img src=\"audio.gif\"></a>";
+constexpr std::string_view kSearchOnlineLink =
+    "<p><a href = \"app:cx:LX_search\">查看网络释义</a></p>";
+constexpr std::string_view kSentenceItemEnd = "</span></li>";
+
+constexpr char16_t kNotFoundPage16[] =
+    u"<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\"/>"
+    u"</head><body>无法找到您查找的单词或短语</body></html>";
+
+// Used until a usable template is loaded: every marker in order, nothing
+// else but a readable frame.
+constexpr std::string_view kBuiltInTemplate =
+    "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\"/>"
+    "</head><body>\r\n<h3>$PHRASE</h3>\r\n"
+    "<p><span class=\"yinbiao\">[$YINBIAO]</span></p>\r\n"
+    "<!-- custome-begin -->\r\n<ul>$BASIC_TRANS</ul>\r\n"
+    "<div><p>相关词汇</p><ul>$SIMILER</ul></div>\r\n<!-- custome-end -->\r\n"
+    "<p>网络释义</p><ul>$NET_TRANS</ul>\r\n"
+    "<!-- example-sentence start -->\r\n<p>例句</p><ol>\r\n$SENTENCE\r\n</ol>\r\n"
+    "<a href=\"app:lj:more_sentence\">更多例句</a>\r\n<!-- example-sentence end -->\r\n"
+    "</body></html>";
+
+// Largest phrase or speech key a restored history page keeps, in bytes.
+constexpr size_t kMaxRestoredKeyBytes = 127;
+
+// The text of an element: its first child when that is text, else "".
+const char* textOf(const TiXmlElement* element) {
+  if (!element) return "";
+  const char* text = element->GetText();
+  return text ? text : "";
+}
+
+const TiXmlElement* child(const TiXmlNode* parent, const char* name) {
+  return parent ? parent->FirstChildElement(name) : nullptr;
+}
+
+// True when any byte has its top bit set (a phrase written in Chinese).
+int hasHighByte(std::string_view text) {
+  for (unsigned char c : text)
+    if (c >= 0x80) return 1;
+  return 0;
+}
+
+// Rough nesting depth of an XML text: every start tag counts one level up
+// and every end tag one down. It over-counts (comments, CDATA), never
+// under-counts, which is all the depth guard needs.
+bool nestingWithin(const char* xml, int limit) {
+  int depth = 0;
+  for (const char* p = xml; *p; ++p) {
+    if (*p != '<') continue;
+    char next = p[1];
+    if (next == '/') {
+      if (depth > 0) --depth;
+    } else if (next != '!' && next != '?') {
+      if (++depth > limit) return false;
+    }
+  }
+  return true;
+}
+
+// Parses a reply. TinyXML descends recursively, so replies nested deeper
+// than any real reply are refused before they reach it.
+bool parseReply(TiXmlDocument& doc, const char* xml) {
+  constexpr int kMaxNesting = 200;
+  if (!xml || !nestingWithin(xml, kMaxNesting)) return false;
+  doc.Parse(xml, nullptr, TIXML_ENCODING_UTF8);
+  if (doc.Error()) return false;
+  const TiXmlElement* root = doc.RootElement();
+  return root && std::strcmp(root->Value(), "lexordict") == 0;
+}
+
+// Writes `text` for use inside a double-quoted attribute: the characters
+// that could end the attribute or open markup are written as entities, which
+// the viewer turns back into the same text.
+void appendAttribute(std::string& out, std::string_view text) {
+  for (char c : text) {
+    switch (c) {
+      case '"': out += "&quot;"; break;
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      default: out += c;
+    }
+  }
+}
+
+// One link that looks `word` up.
+void appendLink(std::string& out, std::string_view word) {
+  out += "<a href = \"app:link:";
+  appendAttribute(out, word);
+  out += "\">";
+  out += word;
+  out += "</a>";
+}
+
+// Word links: the text cut at every single blank, each part a link, the
+// links separated by one blank (two blanks in a row give an empty link).
+// Stops once `out` is longer than `limit`; the caller then drops the item.
+void appendWordLinks(std::string& out, std::string_view text, size_t limit) {
+  size_t start = 0;
+  while (out.size() <= limit) {
+    size_t blank = text.find(' ', start);
+    appendLink(out, text.substr(start, blank == npos ? npos : blank - start));
+    if (blank == npos) return;
+    out += ' ';
+    start = blank + 1;
+  }
+}
+
+// The last line of an offline Chinese entry: every part before a ";" is one
+// link followed by "; " (the blanks after the ";" skipped), and what follows
+// the last ";" becomes word links.
+void appendSemicolonLinks(std::string& out, std::string_view text, size_t limit) {
+  size_t start = 0;
+  for (size_t semi; out.size() <= limit && (semi = text.find(';', start)) != npos;) {
+    appendLink(out, text.substr(start, semi - start));
+    out += "; ";
+    start = semi + 1;
+    while (start < text.size() && text[start] == ' ') ++start;
+  }
+  if (start < text.size()) appendWordLinks(out, text.substr(start), limit);
+}
+
+// Collects the items of one list, keeping the page within kMaxPageBytes:
+// `room` is what the page may still grow by; an item that does not fit is
+// dropped, and so is every item after it.
+class ItemList {
+public:
+  explicit ItemList(size_t room) : room_(room) {}
+  std::string& text() { return text_; }
+  // Starts an item; the caller appends its parts, then calls finish.
+  size_t begin() const { return text_.size(); }
+  void finish(size_t mark) {
+    if (full_ || text_.size() > room_) {
+      text_.resize(mark);
+      full_ = true;
+    }
+  }
+  size_t size() const { return text_.size(); }
+  // Length past which the list no longer fits.
+  size_t limit() const { return room_; }
+
+private:
+  std::string text_;
+  size_t room_;
+  bool full_ = false;
+};
+
+size_t roomLeft(const std::string& page) {
+  return page.size() < PageRenderer::kMaxPageBytes ? PageRenderer::kMaxPageBytes - page.size() : 0;
+}
+
+// Appends the "<li>" items of the sentence pairs under `sentences`.
+void collectSentences(ItemList& items, const TiXmlElement* sentences) {
+  for (const TiXmlElement* pair = child(sentences, "sentence-pair"); pair;
+       pair = pair->NextSiblingElement("sentence-pair")) {
+    size_t mark = items.begin();
+    std::string& out = items.text();
+    out += "<li>";
+    out += textOf(child(pair, "sentence"));
+    out += "<br/>";
+    out += textOf(child(pair, "sentence-translation"));
+    out += kSentenceItemEnd;
+    items.finish(mark);
+  }
+}
+
+// Removes the more-sentences link when the server holds no more sentences:
+// the last one in the page, looked for only behind `from` so that a link
+// written inside a sentence is never taken for it.
+void dropMoreLink(std::string& page, size_t from) {
+  size_t at = page.rfind(kMoreLink);
+  if (at != npos && at >= from) page.erase(at, kMoreLink.size());
+}
+
+// Position of the phonetic placeholder inside its span, looked for behind
+// `from`. Taking it from the whole span guarantees the brackets around it.
+size_t findPhoneticMarker(const std::string& page, size_t from) {
+  size_t slot = page.find(kPhoneticSlot, from);
+  return slot == npos ? npos : slot + kPhoneticSlot.find(kPhoneticMarker);
+}
+
+// Checks that every needle stands in `text` in the given order; `at` ends
+// behind the last one.
+bool findInOrder(std::string_view text, std::initializer_list<std::string_view> needles,
+                 size_t& at) {
+  for (std::string_view needle : needles) {
+    at = text.find(needle, at);
+    if (at == npos) return false;
+    at += needle.size();
+  }
+  return true;
+}
+
+// Reads a whole file of at most `limit` bytes. False when it cannot be
+// opened, is empty or is larger.
+bool readWholeFile(const std::string& path, size_t limit, std::string& out) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return false;
+  std::string data;
+  char chunk[16384];
+  size_t got;
+  bool tooBig = false;
+  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+    if (data.size() + got > limit) {
+      tooBig = true;
+      break;
+    }
+    data.append(chunk, got);
+  }
+  std::fclose(file);
+  if (tooBig || data.empty()) return false;
+  out.swap(data);
+  return true;
+}
+
+// Cuts UTF-8 text to at most `limit` bytes without splitting a character.
+std::string cutUtf8(std::string text, size_t limit) {
+  if (text.size() <= limit) return text;
+  size_t end = limit;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  text.resize(end);
+  return text;
+}
+
+}  // namespace
+
+PageRenderer::PageRenderer() = default;
+
+PageRenderer& PageRenderer::instance() {
+  static PageRenderer renderer;
+  return renderer;
+}
+
+const std::string& PageRenderer::notFoundPage() {
+  static const std::string page = platform::text::toUtf8(kNotFoundPage16);
+  return page;
+}
+
+std::string_view PageRenderer::builtInTemplate() { return kBuiltInTemplate; }
+
+// A usable template holds every placeholder and marker in order, two
+// characters (the line break) between the sentence placeholder and "</ol>",
+// that list as the page's last "<ol>", and one character before "</body>".
+// Renders rely on this, so an unusable template is never used.
+bool PageRenderer::isUsableTemplate(std::string_view text) {
+  size_t at = 0;
+  if (!findInOrder(text, {kPhraseMarker, kPhoneticSlot, kCustomBegin, kBasicMarker, kDivOpen,
+                          kSimilarMarker, kDivClose, kCustomEnd, kWebMarker, kSentenceStart,
+                          kListOpen},
+                   at))
+    return false;
+  size_t lastList = at - kListOpen.size();
+  size_t sentence = text.find(kSentenceMarker, at);
+  if (sentence == npos || text.rfind(kListOpen) != lastList) return false;
+  size_t listEnd = sentence + kSentenceMarker.size() + 2;
+  if (text.compare(listEnd, kListClose.size(), kListClose) != 0) return false;
+  at = listEnd;
+  if (!findInOrder(text, {kListClose, kMoreLink, kSentenceEnd}, at)) return false;
+  size_t body = text.find(kBodyClose, at);
+  return body != npos && body > at;
+}
+
+const std::string& PageRenderer::activeTemplate() const {
+  static const std::string builtIn(kBuiltInTemplate);
+  return templateUsable_ ? template_ : builtIn;
+}
+
+std::unique_lock<std::recursive_mutex> PageRenderer::lock() const {
+  return std::unique_lock<std::recursive_mutex>(mutex_);
+}
+
+// The template path comes as the program builds it, with the handset's "\"
+// separators; on this system they are "/".
+bool PageRenderer::loadTemplate(const std::u16string& path) {
+  std::string file = platform::text::toUtf8(path);
+  for (char& c : file)
+    if (c == '\\') c = '/';
+  std::string data;
+  if (!readWholeFile(file, kMaxTemplateBytes, data)) return false;
+  std::lock_guard<std::recursive_mutex> guard(mutex_);
+  template_.swap(data);
+  templateUsable_ = isUsableTemplate(template_);
+  return true;
+}
+
+// Fills the template from a search reply. Every marker is looked for only
+// behind the text inserted so far (the cursor), so reply text that happens
+// to hold a marker is never mistaken for one, and each list is inserted in
+// one piece, so a render costs a fixed number of passes over the page.
+bool PageRenderer::renderSearchReply(const char* xml) {
+  std::lock_guard<std::recursive_mutex> guard(mutex_);
+  speechKey_.clear();
+  page_ = notFoundPage();
+
+  TiXmlDocument doc;
+  if (!parseReply(doc, xml)) return false;
+  const TiXmlElement* root = doc.RootElement();
+  const TiXmlElement* phraseElement = child(root, "return-phrase");
+  if (!phraseElement) phraseElement = child(root, "original-query");
+  if (!phraseElement) return false;
+
+  std::string page = activeTemplate();
+  phrase_ = textOf(phraseElement);
+  phraseIsChinese_ = hasHighByte(phrase_);
+  size_t cursor = 0;
+
+  if (size_t at = page.find(kPhraseMarker); at != npos) {
+    page.replace(at, kPhraseMarker.size(), phrase_);
+    pos_.phrase = static_cast<long>(at);
+    cursor = at + phrase_.size();
+  }
+
+  const TiXmlElement* phonetic = child(root, "phonetic-symbol");
+  size_t phoneticAt = findPhoneticMarker(page, cursor);
+  if (phoneticAt != npos) {
+    page.erase(phoneticAt, kPhoneticMarker.size());
+    std::string_view text = textOf(phonetic);
+    if (phonetic && !text.empty()) {
+      page.insert(phoneticAt, text);
+      cursor = phoneticAt + text.size();
+      pos_.phonetic = static_cast<long>(cursor + 1);
+    } else {
+      page.erase(phoneticAt - 1, 2);  // the brackets; the template has them
+      cursor = phoneticAt - 1;
+      pos_.phonetic = static_cast<long>(cursor);
+    }
+  }
+
+  if (const TiXmlElement* speech = child(root, "dictcn-speach")) {
+    speechKey_ = textOf(speech);
+    if (phoneticAt != npos) {
+      size_t at = std::min(static_cast<size_t>(pos_.phonetic) + 7, page.size());
+      page.insert(at, kAudioLink);
+      pos_.phonetic = static_cast<long>(at);
+      cursor = at + kAudioLink.size();
+    }
+  }
+
+  // Basic translations and similar words.
+  size_t customFrom = cursor;
+  size_t basicAt = page.find(kBasicMarker, cursor);
+  size_t similarAt = npos;
+  if (basicAt != npos) {
+    page.erase(basicAt, kBasicMarker.size());
+    cursor = basicAt;
+    similarAt = page.find(kSimilarMarker, basicAt);
+    if (similarAt != npos) page.erase(similarAt, kSimilarMarker.size());
+  }
+  const TiXmlElement* custom = child(root, "custom-translation");
+  if (custom && basicAt != npos && similarAt != npos) {
+    ItemList basic(roomLeft(page));
+    for (const TiXmlElement* t = child(custom, "translation"); t;
+         t = t->NextSiblingElement("translation")) {
+      size_t mark = basic.begin();
+      basic.text() += "<li>";
+      if (phraseIsChinese_) appendWordLinks(basic.text(), textOf(child(t, "content")), basic.limit());
+      else basic.text() += textOf(child(t, "content"));
+      basic.text() += "</li>";
+      basic.finish(mark);
+    }
+    size_t blockStart = page.find(kDivOpen, basicAt);
+    size_t blockEnd = page.find(kDivClose, similarAt);
+    page.insert(basicAt, basic.text());
+    basicAt += basic.size();
+    similarAt += basic.size();
+    blockStart = blockStart == npos ? npos : blockStart + basic.size();
+    blockEnd = blockEnd == npos ? npos : blockEnd + basic.size() + kDivClose.size();
+    pos_.similarBlockStart = static_cast<long>(blockStart);
+    pos_.similarBlockEnd = static_cast<long>(blockEnd);
+    if (const TiXmlElement* similar = child(custom, "similar-words")) {
+      ItemList words(roomLeft(page));
+      for (const TiXmlElement* s = child(similar, "similar"); s;
+           s = s->NextSiblingElement("similar")) {
+        size_t mark = words.begin();
+        words.text() += "<li>";
+        if (phraseIsChinese_) appendWordLinks(words.text(), textOf(s), words.limit());
+        else words.text() += textOf(s);
+        words.text() += "</li>";
+        words.finish(mark);
+      }
+      page.insert(similarAt, words.text());
+      similarAt += words.size();
+      cursor = similarAt;
+    } else if (blockStart != npos && blockEnd != npos && blockStart <= similarAt &&
+               blockEnd > similarAt) {
+      page.erase(blockStart, blockEnd - blockStart);
+      cursor = blockStart;
+    } else {
+      cursor = similarAt;
+    }
+  } else if (!custom) {
+    size_t begin = page.find(kCustomBegin, customFrom);
+    size_t end = begin == npos ? npos : page.find(kCustomEnd, begin);
+    if (end != npos) {
+      page.erase(begin, end + kCustomEnd.size() - begin);
+      cursor = begin;
+    }
+  }
+  pos_.basic = static_cast<long>(basicAt == npos ? 0 : basicAt);
+  pos_.similar = static_cast<long>(similarAt == npos ? 0 : similarAt);
+
+  // Web translations.
+  const TiXmlElement* web = child(root, "lexor-web-dict");
+  if (size_t at = page.find(kWebMarker, cursor); at != npos) {
+    page.erase(at, kWebMarker.size());
+    ItemList items(roomLeft(page));
+    for (const TiXmlElement* w = child(web, "web-translation"); w;
+         w = w->NextSiblingElement("web-translation")) {
+      size_t mark = items.begin();
+      items.text() += "<li>";
+      items.text() += textOf(child(w, "key"));
+      items.text() += ": ";
+      const TiXmlElement* trans = child(w, "trans");
+      items.text() += textOf(trans ? trans->FirstChildElement() : nullptr);
+      items.text() += "</li>";
+      items.finish(mark);
+    }
+    page.insert(at, items.text());
+    cursor = at + items.size();
+    pos_.web = static_cast<long>(cursor);
+  }
+
+  // Example sentences.
+  const TiXmlElement* sentences = child(root, "example-sentences");
+  size_t sectionFrom = cursor;
+  if (size_t at = page.find(kSentenceMarker, cursor); at != npos) {
+    page.erase(at, std::min(kSentenceMarker.size() + 1, page.size() - at));
+    pos_.sentence = pos_.sentenceListStart = pos_.sentenceListEnd = static_cast<long>(at);
+    if (sentences) {
+      ItemList items(roomLeft(page));
+      collectSentences(items, sentences);
+      page.insert(at, items.text());
+      cursor = at + items.size();
+      pos_.sentence = pos_.sentenceListEnd = static_cast<long>(cursor);
+    }
+  }
+  if (sentences) {
+    if (!child(sentences, "sentence-count")) dropMoreLink(page, cursor);
+  } else {
+    size_t begin = page.find(kSentenceStart, sectionFrom);
+    size_t end = begin == npos ? npos : page.find(kSentenceEnd, begin);
+    if (end != npos) page.erase(begin, end + kSentenceEnd.size() - begin);
+  }
+
+  if (!custom && !web) return true;  // the page stays the not-found page
+  page_.swap(page);
+  return true;
+}
+
+// Replaces the sentence list of the current page: the list is the page's
+// last "<ol>" … "</ol>", and one character (the line break) before "</ol>"
+// stays.
+bool PageRenderer::renderMoreSentences(const char* xml) {
+  std::lock_guard<std::recursive_mutex> guard(mutex_);
+  TiXmlDocument doc;
+  if (!parseReply(doc, xml)) return false;
+  const TiXmlElement* sentences = child(doc.RootElement(), "example-sentences");
+
+  size_t close = page_.rfind(kListClose);
+  size_t open = close == npos ? npos : page_.rfind(kListOpen, close);
+  if (!sentences) return true;
+  if (open == npos || close == 0) return false;
+  size_t start = open + kListOpen.size();
+  size_t end = close - 1;
+  if (start >= end || end >= page_.size()) return false;
+
+  page_.erase(start, end - start);
+  ItemList items(roomLeft(page_));
+  collectSentences(items, sentences);
+  page_.insert(start, items.text());
+  size_t cursor = start + items.size();
+  pos_.sentenceListStart = static_cast<long>(start);
+  pos_.sentence = pos_.sentenceListEnd = static_cast<long>(cursor);
+  if (!child(sentences, "sentence-count")) dropMoreLink(page_, cursor);
+  return true;
+}
+
+// Fills the template from an offline entry: an optional phonetic line in
+// square brackets, basic translations, and after a line beginning with "*"
+// the similar words. Offline pages keep no web or sentence section.
+bool PageRenderer::renderLocalEntry(const char16_t* entry, const char16_t* word) {
+  std::lock_guard<std::recursive_mutex> guard(mutex_);
+  page_.clear();
+  phrase_.clear();
+  if (!entry) return false;
+  phrase_ = platform::text::toUtf8(word ? std::u16string_view(word) : std::u16string_view());
+  phraseIsChinese_ = hasHighByte(phrase_);
+  const std::string e = platform::text::toUtf8(entry);
+
+  std::string page = activeTemplate();
+  size_t cursor = 0;
+  if (size_t at = page.find(kPhraseMarker); at != npos) {
+    page.replace(at, kPhraseMarker.size(), phrase_);
+    pos_.phrase = static_cast<long>(at);
+    cursor = at + phrase_.size();
+  }
+  size_t phoneticAt = findPhoneticMarker(page, cursor);
+  if (phoneticAt != npos) page.erase(phoneticAt, kPhoneticMarker.size());
+
+  // The phonetic line: "[" … "]" directly followed by the first "<br/>".
+  size_t walk = 0;
+  size_t open = e.find('['), close = e.find(']'), br = e.find("<br/>");
+  bool phoneticLine = open != npos && close != npos && br != npos && br == close + 1 && open < close;
+  if (phoneticLine) walk = br + 5;
+  if (phoneticAt != npos) {
+    if (phoneticLine) {
+      page.insert(phoneticAt, e, open + 1, close - open - 1);
+      cursor = phoneticAt + (close - open - 1);
+    } else {
+      page.erase(phoneticAt - 1, 2);
+      cursor = phoneticAt - 1;
+    }
+    pos_.phonetic = static_cast<long>(cursor);
+  }
+
+  size_t basicAt = page.find(kBasicMarker, cursor);
+  size_t similarAt = basicAt == npos ? npos : page.find(kSimilarMarker, basicAt);
+  if (basicAt == npos || similarAt == npos) {
+    page_.swap(page);  // no lists to fill; the phrase is shown
+    return true;
+  }
+  page.erase(basicAt, kBasicMarker.size());
+  similarAt -= kBasicMarker.size();
+  if (size_t blockEnd = page.find(kDivClose, similarAt); blockEnd != npos) {
+    blockEnd += kDivClose.size();
+    size_t body = page.find(kBodyClose, blockEnd);
+    if (body != npos && body > blockEnd + 1) page.erase(blockEnd, body - 1 - blockEnd);
+  }
+
+  // Walk the lines; the rest behind the last "<br/>" is the last line.
+  ItemList basic(roomLeft(page) / 2), similar(roomLeft(page) / 2);
+  bool starSeen = false;
+  auto addLine = [&](std::string_view line, bool last) {
+    if (!line.empty() && line[0] == '*') {
+      starSeen = true;
+      return;
+    }
+    ItemList& list = starSeen ? similar : basic;
+    size_t mark = list.begin();
+    list.text() += "<li>";
+    if (!phraseIsChinese_) list.text() += line;
+    else if (last) appendSemicolonLinks(list.text(), line, list.limit());
+    else appendWordLinks(list.text(), line, list.limit());
+    list.text() += "</li>";
+    list.finish(mark);
+  };
+  std::string_view rest(e);
+  for (size_t next; (next = rest.find("<br/>", walk)) != npos; walk = next + 5)
+    addLine(rest.substr(walk, next - walk), false);
+  if (walk < rest.size()) addLine(rest.substr(walk), true);
+
+  if (starSeen) {
+    page.replace(similarAt, kSimilarMarker.size(), similar.text());
+    page.insert(similarAt + similar.size(), kSearchOnlineLink);
+    page.insert(basicAt, basic.text());
+    pos_.similar = static_cast<long>(similarAt + basic.size() + similar.size());
+  } else {
+    size_t blockStart = page.find(kDivOpen, basicAt);
+    size_t blockEnd = page.find(kDivClose, similarAt);
+    if (blockStart != npos && blockEnd != npos && blockStart <= similarAt) {
+      page.erase(blockStart, blockEnd + kDivClose.size() - blockStart);
+      pos_.similarBlockStart = static_cast<long>(blockStart + basic.size());
+      pos_.similarBlockEnd = static_cast<long>(blockEnd + kDivClose.size() + basic.size());
+    }
+    page.insert(basicAt, basic.text());
+    page.insert(basicAt + basic.size(), kSearchOnlineLink);
+  }
+  pos_.basic = static_cast<long>(basicAt + basic.size());
+  page_.swap(page);
+  return true;
+}
+
+// Builds the wordbook detail page: the word in bold, its phonetic in the
+// phonetic span, and the meaning lines as lists ("*" lines start a new
+// list).
+bool PageRenderer::renderWordbookEntry(const char16_t* word, const char16_t* phonetic,
+                                       const char16_t* meaning) {
+  std::lock_guard<std::recursive_mutex> guard(mutex_);
+  if (!word) return false;
+  std::u16string page =
+      u"<html><head></head><body><style type=\"text/css\">.yinbiao {font-family:testFont;"
+      u"color:#444444}.normaltext{padding-left:5px;margin-top:4px;}</style><div><b>";
+  page += word;
+  page += u"</b>&nbsp;&nbsp;<span class=\"yinbiao\">";
+  if (phonetic && std::u16string_view(phonetic) != u"[null]") page += phonetic;
+  page += u"</span></div><div class=\"normaltext\"><ul>";
+
+  // Bounded like the entry pages; kMaxPageBytes counts UTF-16 units here.
+  const size_t limit = kMaxPageBytes / 2;
+  std::u16string_view text = meaning ? std::u16string_view(meaning) : std::u16string_view();
+  auto addItem = [&](std::u16string_view segment) {
+    if (page.size() + segment.size() + 64 > limit) return;
+    page += u"<li>";
+    page += segment;
+    page += u"</li>";
+  };
+  size_t start = 0;
+  for (size_t br; (br = text.find(u"<br/>", start)) != std::u16string_view::npos; start = br + 5) {
+    std::u16string_view segment = text.substr(start, br - start);
+    if (!segment.empty() && segment[0] == u'*') {
+      if (page.size() + 64 <= limit) page += u"</ul></div><br><div class=\"normaltext\"><ul>";
+    } else {
+      addItem(segment);
+    }
+  }
+  if (start < text.size()) addItem(text.substr(start));
+  page += u"</ul></div></body></html>";
+  wordbookPage_.swap(page);
+  return true;
+}
+
+bool PageRenderer::restorePage(const char16_t* page, const char16_t* word) {
+  std::lock_guard<std::recursive_mutex> guard(mutex_);
+  if (!page || !word) return false;
+  std::string key = cutUtf8(platform::text::toUtf8(word), kMaxRestoredKeyBytes);
+  phrase_ = key;
+  speechKey_ = key;
+  phraseIsChinese_ = hasHighByte(phrase_);
+  page_ = platform::text::toUtf8(page);
+  return true;
+}
+
+const char* PageRenderer::pageHtml() const {
+  std::lock_guard<std::recursive_mutex> guard(mutex_);
+  return page_.c_str();
+}
+
+const char* PageRenderer::currentPhrase() const {
+  std::lock_guard<std::recursive_mutex> guard(mutex_);
+  return phrase_.c_str();
+}
+
+const char* PageRenderer::speechKey() const {
+  std::lock_guard<std::recursive_mutex> guard(mutex_);
+  return speechKey_.c_str();
+}
+
+const char16_t* PageRenderer::wordbookHtml() const {
+  std::lock_guard<std::recursive_mutex> guard(mutex_);
+  return wordbookPage_.c_str();
+}
+
+int PageRenderer::phraseIsChinese() const {
+  std::lock_guard<std::recursive_mutex> guard(mutex_);
+  return phraseIsChinese_;
+}
+
+PageRenderer::Positions PageRenderer::positions() const {
+  std::lock_guard<std::recursive_mutex> guard(mutex_);
+  return pos_;
+}
+
+std::unique_ptr<char[]> PageRenderer::copyPageForHandOver() const {
+  std::lock_guard<std::recursive_mutex> guard(mutex_);
+  auto copy = std::make_unique<char[]>(page_.size() + 1);
+  std::memcpy(copy.get(), page_.c_str(), page_.size() + 1);
+  return copy;
+}
+
+void PageRenderer::releaseHandedOverPage(char* page) { delete[] page; }
+
+}  // namespace lexora
