@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace platform::gdi {
 namespace {
@@ -188,10 +189,37 @@ void Dc::drawBitmap(const Surface& src, Point at) {
   alphaBlend(src, src.bounds(), {at.x, at.y, at.x + src.width(), at.y + src.height()}, 255, true, Filter::Nearest);
 }
 
+namespace {
+
+// Where one destination column or row samples the source: the nearest
+// pixel, and for bilinear sampling the pixel before the sample point with
+// the weight (0..255) of the one after it. Positions are clamped into the
+// source rectangle `lo`..`hi` (exclusive).
+struct Sample {
+  int nearest = 0;
+  int before = 0;
+  int after = 0;
+  unsigned weight = 0;
+};
+
+Sample samplePoint(long long d, long long srcStart, long long srcLen, long long dstLen, int lo, int hi) {
+  long long f = srcStart * 65536 + sourcePosition(d, srcLen, dstLen);
+  Sample s;
+  s.nearest = static_cast<int>(std::clamp<long long>(f >> 16, lo, hi - 1));
+  f -= 32768;  // from pixel centres to pixel corners
+  s.before = static_cast<int>(std::clamp<long long>(f >> 16, lo, hi - 1));
+  s.after = static_cast<int>(std::clamp<long long>((f >> 16) + 1, lo, hi - 1));
+  s.weight = static_cast<unsigned>((f & 0xFFFF) >> 8);
+  return s;
+}
+
+}  // namespace
+
 // Maps every visible destination pixel back into the source rectangle
 // (pixel centres), samples it, and blends it by its alpha and the constant
 // alpha. Source positions are clamped into the source, so a source
-// rectangle reaching past the picture repeats its edge pixels.
+// rectangle reaching past the picture repeats its edge pixels. Column
+// samples are worked out once per call, row samples once per row.
 void Dc::alphaBlend(const Surface& src, const Rect& srcRect, const Rect& dest, int constantAlpha,
                     bool useSourceAlpha, Filter filter) {
   Rect sr = srcRect.intersect(src.bounds());
@@ -200,33 +228,30 @@ void Dc::alphaBlend(const Surface& src, const Rect& srcRect, const Rect& dest, i
   Rect d = dest.offset(origin_.x, origin_.y);
   Rect vis = d.intersect(clip_);
   if (vis.empty()) return;
-  const long long sw = srcRect.width(), sh = srcRect.height(), dw = d.width(), dh = d.height();
-  auto sample = [&](int x, int y) -> Color {
-    long long fx = srcRect.left * 65536ll + sourcePosition(x - d.left, sw, dw);
-    long long fy = srcRect.top * 65536ll + sourcePosition(y - d.top, sh, dh);
-    if (filter == Filter::Nearest) {
-      int px = static_cast<int>(std::clamp<long long>(fx >> 16, sr.left, sr.right - 1));
-      int py = static_cast<int>(std::clamp<long long>(fy >> 16, sr.top, sr.bottom - 1));
-      return src.row(py)[px];
-    }
-    fx -= 32768, fy -= 32768;  // from pixel centres to pixel corners
-    long long x0 = fx >> 16, y0 = fy >> 16;
-    unsigned ax = static_cast<unsigned>((fx & 0xFFFF) >> 8), ay = static_cast<unsigned>((fy & 0xFFFF) >> 8);
-    auto at = [&](long long x, long long y) {
-      return premultiply(src.row(static_cast<int>(std::clamp<long long>(y, sr.top, sr.bottom - 1)))
-                             [std::clamp<long long>(x, sr.left, sr.right - 1)]);
-    };
-    const Premultiplied p[4] = {at(x0, y0), at(x0 + 1, y0), at(x0, y0 + 1), at(x0 + 1, y0 + 1)};
-    const unsigned w[4] = {(256 - ax) * (256 - ay), ax * (256 - ay), (256 - ax) * ay, ax * ay};
-    return mixFour(p, w);
-  };
+  std::vector<Sample> columns(static_cast<std::size_t>(vis.width()));  // at most a surface's width
+  for (int x = vis.left; x < vis.right; ++x)
+    columns[x - vis.left] = samplePoint(x - d.left, srcRect.left, srcRect.width(), d.width(), sr.left, sr.right);
   for (int y = vis.top; y < vis.bottom; ++y) {
     Span span = intersectSpan(visibleSpan(y), {vis.left, vis.right});
-    Color* row = target_->row(y);
+    if (span.empty()) continue;
+    const Sample row = samplePoint(y - d.top, srcRect.top, srcRect.height(), d.height(), sr.top, sr.bottom);
+    Color* out = target_->row(y);
     for (int x = span.left; x < span.right; ++x) {
-      Color s = sample(x, y);
+      const Sample& col = columns[x - vis.left];
+      Color s;
+      if (filter == Filter::Nearest) {
+        s = src.row(row.nearest)[col.nearest];
+      } else {
+        const Color* r0 = src.row(row.before);
+        const Color* r1 = src.row(row.after);
+        const Premultiplied p[4] = {premultiply(r0[col.before]), premultiply(r0[col.after]),
+                                    premultiply(r1[col.before]), premultiply(r1[col.after])};
+        const unsigned ax = col.weight, ay = row.weight;
+        const unsigned w[4] = {(256 - ax) * (256 - ay), ax * (256 - ay), (256 - ax) * ay, ax * ay};
+        s = mixFour(p, w);
+      }
       if (!useSourceAlpha) s.a = 255;
-      blendPixel(row[x], s, weight);
+      blendPixel(out[x], s, weight);
     }
   }
 }
