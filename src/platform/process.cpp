@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 extern char** environ;
 
@@ -58,6 +58,25 @@ std::vector<std::string> childEnvironment(const Options& options, int exitFd) {
   }
   for (auto& [k, v] : set) env.push_back(k + "=" + v);
   return env;
+}
+
+// For kernels without pidfd: checks the child every 5 ms until it has ended
+// or the time is up. False on time-out (status 0) or error (status -1).
+bool waitWithoutPidfd(pid_t pid, int timeoutMs, int& status) {
+  for (long waited = 0;; waited += 5) {
+    pid_t got = ::waitpid(pid, &status, WNOHANG);
+    if (got == pid) return true;
+    if (got < 0 && errno != EINTR) {
+      status = -1;
+      return false;
+    }
+    if (timeoutMs >= 0 && waited >= timeoutMs) {
+      status = 0;
+      return false;
+    }
+    timespec pause{0, 5'000'000};
+    ::nanosleep(&pause, nullptr);
+  }
 }
 
 }  // namespace
@@ -197,17 +216,19 @@ WaitResult wait(Process& child, int timeoutMs, std::uint32_t& exitCode) {
     return WaitResult::Exited;
   }
   if (!child.valid()) return WaitResult::Failed;
+  int status = 0;
   if (child.pidFd_ >= 0) {
     pollfd p{child.pidFd_, POLLIN, 0};
     int r;
     do r = ::poll(&p, 1, timeoutMs < 0 ? -1 : timeoutMs); while (r < 0 && errno == EINTR);
     if (r < 0) return WaitResult::Failed;
     if (r == 0) return WaitResult::TimedOut;
+    pid_t got;
+    do got = ::waitpid(child.pid_, &status, 0); while (got < 0 && errno == EINTR);
+    if (got != child.pid_) return WaitResult::Failed;
+  } else if (!waitWithoutPidfd(child.pid_, timeoutMs, status)) {
+    return status < 0 ? WaitResult::Failed : WaitResult::TimedOut;
   }
-  int status = 0;
-  pid_t got;
-  do got = ::waitpid(child.pid_, &status, 0); while (got < 0 && errno == EINTR);
-  if (got != child.pid_) return WaitResult::Failed;
 
   std::uint32_t code = WIFEXITED(status) ? static_cast<std::uint32_t>(WEXITSTATUS(status))
                        : WIFSIGNALED(status) ? 128u + static_cast<std::uint32_t>(WTERMSIG(status))

@@ -178,6 +178,24 @@ TEST_F(StatFiles, NoIdentKeyKeepsAnEmptyNameAndSaveWritesAll576Bytes) {
   EXPECT_FALSE(lexora::saveStats(t.dir() + u"missing/", s));
 }
 
+TEST_F(StatFiles, LaunchCounterGrowsByOnePerRun) {
+  // What start-up (steps 10, 11, 19) and shutdown (step 21) do, twice.
+  for (int run = 1; run <= 2; ++run) {
+    lexora::ConfigRecord config;
+    lexora::UsageStats stats;
+    lexora::loadConfig(t.dir(), config);
+    lexora::loadStats(t.dir(), stats, today);
+    stats.increment(lexora::StatCounter::AppLaunch);
+    ASSERT_TRUE(lexora::saveConfig(t.dir(), config));
+    ASSERT_TRUE(lexora::saveStats(t.dir(), stats));
+    auto stat = fs::readFile(t.path + "stat");
+    ASSERT_TRUE(stat);
+    ASSERT_EQ(stat->size(), 576u);
+    EXPECT_EQ(stat->substr(0, 4), std::string(1, static_cast<char>(run)) + zeros(3));
+    EXPECT_EQ(fs::readFile(t.path + "config"), kDefaultConfig);
+  }
+}
+
 TEST(WordbookSettingsLayout, FiveValuesOverTheCallersDefaults) {
   apptest::TempFolder t;
   lexora::WordbookSettings w;
