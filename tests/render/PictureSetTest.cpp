@@ -1,0 +1,76 @@
+// The picture set drawn by the build: every name the program loads exists
+// in both image sets and decodes with a real image loader (SDL2_image).
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "render/PhoneticGlyphs.h"
+
+namespace lexora {
+namespace {
+
+const std::filesystem::path kAssets = std::filesystem::path(LEXORA_BINARY_DIR) / "assets";
+
+// Decodes a picture; returns its size, or {0, 0} when it does not load.
+std::pair<int, int> pictureSize(const std::filesystem::path& path) {
+  SDL_Surface* s = IMG_Load(path.c_str());
+  if (!s) return {0, 0};
+  std::pair<int, int> size = {s->w, s->h};
+  SDL_FreeSurface(s);
+  return size;
+}
+
+const std::vector<std::string> kSetPictures = {
+    "cidianhidetab.png", "cidiandisplaytab.png", "cidianseltab.png", "fanyihidetab.png",
+    "fanyidisplaytab.png", "fanyiseltab.png", "dancibenhidetab.png", "dancibendisplaytab.png",
+    "dancibenseltab.png", "tabtitleback.png", "leftstarbluebuttonnormal.png",
+    "leftstargraybuttondisable.png", "leftstarbluebuttonsel.png", "rightstarbluebuttonnormal.png",
+    "rightstargraybuttondisable.png", "rightstarbluebuttonsel.png", "magnifiersymbol.png",
+    "puckerbutton.png", "launchbutton.png", "translatebuttonnormal.png", "translatebuttonpress.png",
+    "okbkg.png", "okicon.png", "okleft.png", "okright.png", "errbkg.png", "erricon.png",
+    "errleft.png", "errright.png", "askbkg.png", "askleft.png", "askright.png", "dl1.png",
+    "dl2.png", "dl3.png", "dl4.png", "dl5.png", "dl6.png", "dl7.png", "waitbarbg.png",
+    "waitbarleftbg.png", "waitbarrightbg.png"};
+
+TEST(PictureSet, EveryNamedPictureExistsInBothSetsAndDecodes) {
+  for (const std::string& name : kSetPictures) {
+    auto small = pictureSize(kAssets / "img/small" / ("s_" + name));
+    auto big = pictureSize(kAssets / "img/big" / ("b_" + name));
+    EXPECT_GT(small.first, 0) << name << ": " << IMG_GetError();
+    EXPECT_GT(big.first, small.first) << name;
+    EXPECT_EQ(pictureSize(kAssets / "img" / name), big) << name;
+  }
+  // Sizes the popups and the wait bar show their pictures at, unstretched.
+  EXPECT_EQ(pictureSize(kAssets / "img/small/s_okicon.png"), std::make_pair(36, 53));
+  EXPECT_EQ(pictureSize(kAssets / "img/big/b_dl1.png"), std::make_pair(80, 80));
+  EXPECT_EQ(pictureSize(kAssets / "img/big/b_okleft.png"), std::make_pair(17, 106));
+}
+
+TEST(PictureSet, PagePicturesAndIconsDecode) {
+  for (const char* name : {"img/audio.gif", "img/titleiconsmall.gif", "img/logo.jpg"})
+    EXPECT_GT(pictureSize(kAssets / name).first, 0) << name << ": " << IMG_GetError();
+  for (int side : {45, 60, 90}) {
+    std::string name = std::to_string(side) + "x" + std::to_string(side) + ".png";
+    EXPECT_EQ(pictureSize(kAssets / name), std::make_pair(side, side)) << name;
+  }
+}
+
+TEST(PictureSet, PhoneticPicturesShareOneHeight) {
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(kAssets / "img/fonts")) {
+    (void)entry;
+    ++files;
+  }
+  EXPECT_EQ(files, 75);  // nothing but the table's pictures
+  for (char16_t unit : PhoneticGlyphs) {
+    auto size = pictureSize(kAssets / "img/fonts" / (std::to_string(unit) + ".png"));
+    EXPECT_EQ(size.second, 20) << static_cast<int>(unit);
+    EXPECT_GE(size.first, 2) << static_cast<int>(unit);
+  }
+}
+
+}  // namespace
+}  // namespace lexora
