@@ -170,6 +170,26 @@ Size Dc::textExtent(std::u16string_view text) const {
   return {w, font_.height()};
 }
 
+std::vector<int> Dc::unitExtents(std::u16string_view text) const {
+  std::vector<int> out(text.size(), 0);
+  int x = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char32_t c = text[i];
+    bool pair = c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
+    if (pair) c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+    else if (c >= 0xD800 && c <= 0xDFFF) c = 0xFFFD;
+    x += font_.advance(c == U'\t' ? U' ' : c);
+    out[i] = x;
+    if (pair) out[++i] = x;
+  }
+  return out;
+}
+
+void Dc::textOut(Point at, std::u16string_view text) {
+  Rect r{at.x, at.y, at.x, at.y};
+  drawText(text, r, DT_SINGLELINE | DT_NOCLIP);
+}
+
 // Lays the text out, then either reports the block's size (DT_CALCRECT) or
 // draws it line by line, clipped to rect unless DT_NOCLIP. Vertical
 // centring and bottom alignment apply to single-line text only.

@@ -55,8 +55,9 @@ public:
     return opened;
   }
 
-  // Vertical metrics: the largest ascent and descent over the chain, so no
-  // fallback glyph sticks out of the line.
+  // Vertical metrics come from the first typeface of the Latin chain, as
+  // a system font's do when other typefaces fill in its missing glyphs
+  // (Zen Hei's ideographs sit well inside DejaVu's ascent and descent).
   FontMetrics metrics(const Font& font) {
     unsigned key = static_cast<unsigned>(font.pixelSize()) * 2 + (font.bold() ? 1 : 0);
     for (const auto& [k, m] : metrics_)
@@ -64,8 +65,9 @@ public:
     FontMetrics m;
     for (FT_Face face : chain(U'x', font)) {
       if (!face || !setSize(face, font.pixelSize())) continue;
-      m.ascent = std::max(m.ascent, static_cast<int>((face->size->metrics.ascender + 63) >> 6));
-      m.descent = std::max(m.descent, static_cast<int>((-face->size->metrics.descender + 63) >> 6));
+      m.ascent = static_cast<int>((face->size->metrics.ascender + 63) >> 6);
+      m.descent = static_cast<int>((-face->size->metrics.descender + 63) >> 6);
+      break;
     }
     if (m.ascent + m.descent == 0) {  // no typeface at all: keep layouts sane
       m.ascent = font.pixelSize() * 4 / 5;

@@ -15,8 +15,9 @@ namespace platform::gdi {
 
 enum class Weight { Normal = 400, Bold = 700 };
 
-// Vertical metrics of a font in pixels. height = ascent + descent is the
-// character height (the handset's tmHeight) and the line height of text.
+// Vertical metrics of a font in pixels, from its first Latin typeface.
+// height = ascent + descent is the character height (the handset's
+// tmHeight) and the line height of text.
 struct FontMetrics {
   int ascent = 0;
   int descent = 0;

@@ -173,6 +173,13 @@ public:
 
   // Width of the text on one line and the font's line height.
   Size textExtent(std::u16string_view text) const;
+  // As the handset's GetTextExtentExPoint: for every UTF-16 unit, the width
+  // of the text up to and including it (both units of a surrogate pair get
+  // the pair's end). Edit boxes place the caret and hit-test with it.
+  std::vector<int> unitExtents(std::u16string_view text) const;
+  // Draws one line of text with its top-left corner at `at`, unclipped
+  // by any rectangle (the Dc's clip still holds).
+  void textOut(Point at, std::u16string_view text);
   // Draws (or with DT_CALCRECT only measures) text in `rect` with the DT_
   // flags. Returns the height of the text block. With DT_CALCRECT, rect's
   // right and bottom become those of the text block and nothing is drawn.

@@ -57,9 +57,19 @@ TEST(Font, DefaultFontIsNinePointsAtTheDpi) {
   EXPECT_EQ(defaultFont(131).pixelSize(), 16);
   const int h96 = defaultFont(96).height(), h192 = defaultFont(192).height();
   EXPECT_GT(h96, 12);  // the character height includes ascent and descent
-  EXPECT_LE(h96, 18);
+  EXPECT_LE(h96, 16);
   EXPECT_NEAR(h192, 2 * h96, 2);
   EXPECT_EQ(defaultFont(192).metrics().ascent + defaultFont(192).metrics().descent, h192);
+}
+
+// Chinese, descenders and accented capitals all stay inside the line box.
+TEST(Font, GlyphsFitTheLineHeight) {
+  for (int px : {12, 24}) {
+    const Font f(px, Weight::Normal);
+    Ink ink = inkOf(draw(u"词典gjÁ", {0, 10, 200, 11}, DT_SINGLELINE | DT_NOCLIP, f, {200, 80}));
+    EXPECT_GE(ink.box.top, 10) << px;
+    EXPECT_LE(ink.box.bottom, 10 + f.height()) << px;
+  }
 }
 
 TEST(Font, SystemFontFollowsTheDeviceDpi) {
@@ -110,6 +120,30 @@ TEST(TextExtent, WidthIsTheSumOfAdvances) {
   EXPECT_EQ(e.height, f.height());
   EXPECT_EQ(dc.textExtent(u"").width, 0);
   EXPECT_EQ(dc.textExtent(u"\U0001F600").height, f.height());  // astral character: one glyph, no crash
+}
+
+TEST(TextExtent, UnitExtentsGrowToTheWholeWidth) {
+  Surface s(1, 1);
+  Dc dc(s, {0, 0}, s.bounds());
+  const std::u16string text = u"a词\U0001F600b";
+  std::vector<int> ext = dc.unitExtents(text);
+  ASSERT_EQ(ext.size(), text.size());
+  EXPECT_EQ(ext[0], dc.textExtent(u"a").width);
+  EXPECT_EQ(ext[1], dc.textExtent(u"a词").width);
+  EXPECT_EQ(ext[2], ext[3]);  // both halves of the pair
+  EXPECT_EQ(ext.back(), dc.textExtent(text).width);
+  EXPECT_TRUE(dc.unitExtents(u"").empty());
+}
+
+TEST(DrawText, TextOutDrawsOneLineAtAPoint) {
+  Surface s(100, 40, kWhite);
+  Dc dc(s, {0, 0}, s.bounds());
+  dc.textOut({20, 5}, u"Ab");
+  Ink ink = inkOf(s);
+  EXPECT_GE(ink.box.left, 20);
+  EXPECT_LE(ink.box.right, 20 + dc.textExtent(u"Ab").width + 1);
+  EXPECT_GE(ink.box.top, 5);
+  EXPECT_LE(ink.box.bottom, 5 + dc.font().height());
 }
 
 TEST(DrawText, WordWrapGivesMoreLinesInANarrowerRectangle) {
