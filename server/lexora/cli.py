@@ -20,6 +20,7 @@ from .speech import Speech
 from .statedb import StateDb
 
 REPO_DATA = os.path.join(os.path.dirname(__file__), "..", "..", "data", "dictionary")
+FULL_DATA_FILES = ("ecdict.csv", "cedict_ts.u8")
 MAX_PASSWORD = 256
 
 
@@ -37,6 +38,17 @@ def _common(default):
     common.add_argument("--data", action="append", default=default,
                         help="data folder (repeatable; earlier folders win)")
     return common
+
+
+def default_data():
+    """The fixture sources of the repository, then the downloaded open data
+    when it is there."""
+    cache = os.environ.get("XDG_CACHE_HOME") or os.path.join(os.path.expanduser("~"), ".cache")
+    full = os.path.join(cache, "lexora-data")
+    folders = [REPO_DATA]
+    if any(os.path.isfile(os.path.join(full, name)) for name in FULL_DATA_FILES):
+        folders.append(full)
+    return folders
 
 
 def parse_args(argv):
@@ -58,7 +70,7 @@ def parse_args(argv):
 def main(argv=None):
     args = parse_args(sys.argv[1:] if argv is None else argv)
     state_dir = os.path.abspath(args.state or default_state())
-    data_dirs = [os.path.abspath(d) for d in (args.data or [REPO_DATA])]
+    data_dirs = [os.path.abspath(d) for d in (args.data or default_data())]
     try:
         if args.command == "adduser":
             return add_user(StateDb(state_dir), args.name)

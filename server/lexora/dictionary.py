@@ -70,8 +70,9 @@ class Dictionary:
             self.ready.set()
 
     def close(self):
-        self.ready.wait()
-        for store in self.stores:
+        """Closes the indexes loaded so far; an index still being built is
+        left to the build thread, which ends with the process."""
+        for store in list(self.stores):
             store.close()
 
     def lookup(self, word):

@@ -7,6 +7,7 @@ and reused while the source file keeps its size and modification time. The
 small fixture files get an index in memory at each start.
 """
 
+import glob
 import os
 import sqlite3
 import threading
@@ -160,9 +161,9 @@ def cached_store(source_path, cache_path, reader, name):
         except sqlite3.Error:
             pass
     os.makedirs(os.path.dirname(cache_path), exist_ok=True)
+    for stale in glob.glob(glob.escape(cache_path) + ".*.tmp"):
+        os.remove(stale)            # left by a server stopped while building
     temp = "%s.%d.tmp" % (cache_path, os.getpid())
-    if os.path.exists(temp):
-        os.remove(temp)
     db = sqlite3.connect(temp, isolation_level=None)
     db.execute("pragma journal_mode = off")
     db.execute("pragma synchronous = off")

@@ -27,6 +27,7 @@ from .xmltext import cdata, document, element
 COUNTERS = ("AppLaunch", "UserInput", "IndexDisplay", "NetworkQueryTotal",
             "NetworkQueryForced", "Voice", "Suggest", "Translate")
 MAX_FILE = 4 << 20
+MAX_LOG = 8 << 20       # pageupdate.log is moved to pageupdate.log.1 beyond this
 _FILE_NAME = re.compile(r"^[A-Za-z0-9][A-Za-z0-9._-]{0,30}$")
 _HOST = re.compile(r"^[A-Za-z0-9.-]{1,200}(:[0-9]{1,5})?$")
 _VERSION = re.compile(r"^\d{1,6}\.\d{1,6}\.\d{1,6}$")
@@ -86,8 +87,11 @@ class Portal:
                   "large=" + clean(query.get("large", ""), r"true|false", 5)]
         fields += ["%s=%s" % (name, clean(query.get(name, ""), r"[0-9]{1,10}", 10))
                    for name in COUNTERS]
-        with self.log_lock, open(self.log_path, "a", encoding="utf-8") as log:
-            log.write(" ".join(fields) + "\n")
+        with self.log_lock:
+            if os.path.isfile(self.log_path) and os.path.getsize(self.log_path) > MAX_LOG:
+                os.replace(self.log_path, self.log_path + ".1")
+            with open(self.log_path, "a", encoding="utf-8") as log:
+                log.write(" ".join(fields) + "\n")
 
     def file(self, name):
         """(bytes, content type) of a portal file, or None."""

@@ -7,7 +7,8 @@ words in order); Chinese queries are found by substring in the Chinese half.
 from .sources import is_chinese, tokens
 
 MAX_PAIRS = 500000      # pairs kept from the sentence files
-MAX_SCAN = 5000         # candidates examined per query
+MAX_SCAN = 5000         # indexed candidates examined per English query
+MAX_SUBSTRING_SCAN = 200000     # pairs searched per Chinese query
 
 
 class SentenceIndex:
@@ -30,7 +31,7 @@ class SentenceIndex:
         if not query.strip():
             return found, False
         if is_chinese(query):
-            candidates = range(len(self.pairs))
+            candidates = range(min(len(self.pairs), MAX_SUBSTRING_SCAN))
             match = lambda pair: query in pair[1]
         else:
             wanted = tokens(query)
@@ -41,7 +42,7 @@ class SentenceIndex:
             n = len(wanted)
             match = lambda pair: _holds(tokens(pair[0]), wanted, n)
         for scanned, number in enumerate(candidates):
-            if scanned >= MAX_SCAN:
+            if scanned >= MAX_SCAN and not is_chinese(query):
                 break
             pair = self.pairs[number]
             if match(pair):

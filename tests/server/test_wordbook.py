@@ -15,7 +15,10 @@ import xml.etree.ElementTree as ET
 from support import RunningServer
 
 ADDED, REMOVED, SYNCED = 31, 43, 88
+# Modification times far from the server's own clock (which stamps
+# removals), so that "older" and "newer" hold however long a run takes.
 NOW = int(time.time())
+DAY = 86400
 
 
 def cdata(text):
@@ -147,7 +150,7 @@ class WordbookTest(unittest.TestCase):
         b.sync()
         a.sync()
         self.assertEqual((a.words(), b.words()), ({}, {}))
-        a.add("apple", "苹果树", when=NOW + 5)                        # re-added later
+        a.add("apple", "苹果树", when=NOW + DAY)                      # re-added later
         a.sync()
         b.sync()
         self.assertEqual(b.words(), {"apple": "苹果树"})
@@ -174,14 +177,14 @@ class WordbookTest(unittest.TestCase):
             with self.subTest(first=first, second=second, order=order):
                 name = "conflict%d" % number
                 a, b = self.devices(name)
-                a.add("w", "base", when=NOW - 100)
+                a.add("w", "base", when=NOW - 2 * DAY)
                 a.sync()
                 b.sync()
                 for device, change, label in ((a, first, "first"), (b, second, "second")):
                     if change == "remove":
                         device.remove("w")
                     else:
-                        device.add("w", label, when=NOW + (50 if change == "add new" else -50))
+                        device.add("w", label, when=NOW + (DAY if change == "add new" else -DAY))
                 for device in (a, b) if order == "ab" else (b, a):
                     device.sync()
                 a.sync()
@@ -192,12 +195,12 @@ class WordbookTest(unittest.TestCase):
 
     def test_removal_after_sync_wins_over_an_older_add(self):
         a, b = self.devices("older")
-        a.add("pear", "梨", when=NOW - 100)
+        a.add("pear", "梨", when=NOW - 2 * DAY)
         a.sync()
         b.sync()
         b.remove("pear")
         b.sync()                                     # removed now
-        a.add("pear", "梨子", when=NOW - 50)          # an edit made before the removal
+        a.add("pear", "梨子", when=NOW - DAY)         # an edit made before the removal
         a.sync()
         self.assertEqual((a.words(), self.server_words("older")), ({}, {}))
 
