@@ -94,7 +94,8 @@ bool nestingWithin(const char* xml, int limit) {
 }
 
 // Parses a reply. TinyXML descends recursively, so replies nested deeper
-// than any real reply are refused before they reach it.
+// than any real reply are refused before they reach it. TinyXML's default
+// white-space handling stays: runs of blanks in element text become one.
 bool parseReply(TiXmlDocument& doc, const char* xml) {
   constexpr int kMaxNesting = 200;
   if (!xml || !nestingWithin(xml, kMaxNesting)) return false;
@@ -104,18 +105,14 @@ bool parseReply(TiXmlDocument& doc, const char* xml) {
   return root && std::strcmp(root->Value(), "lexordict") == 0;
 }
 
-// Writes `text` for use inside a double-quoted attribute: the characters
-// that could end the attribute or open markup are written as entities, which
-// the viewer turns back into the same text.
+// Writes `text` for use inside a double-quoted attribute: a quote, the one
+// character that could end the attribute early, is written as "&quot;",
+// which the viewer turns back into a quote. Everything else stays as the
+// server wrote it (its texts come HTML-escaped already).
 void appendAttribute(std::string& out, std::string_view text) {
   for (char c : text) {
-    switch (c) {
-      case '"': out += "&quot;"; break;
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      default: out += c;
-    }
+    if (c == '"') out += "&quot;";
+    else out += c;
   }
 }
 
