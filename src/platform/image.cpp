@@ -184,6 +184,8 @@ std::unique_ptr<gdi::Bitmap> loadFile(std::string_view path) {
   return loadMemory(bytes->data(), bytes->size());
 }
 
+std::unique_ptr<gdi::Bitmap> loadFile(std::u16string_view path) { return loadFile(fs::nativePath(path)); }
+
 bool savePng(const gdi::Surface& surface, std::string_view path) {
   if (surface.empty()) return false;
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<gdi::Color*>(surface.data()), surface.width(),

@@ -27,6 +27,7 @@ bool headerSize(const void* data, std::size_t size, Size& out);
 
 // Loads a picture file (the path may use `\` as the handset's programs do).
 std::unique_ptr<gdi::Bitmap> loadFile(std::string_view path);
+std::unique_ptr<gdi::Bitmap> loadFile(std::u16string_view path);
 // Loads a picture held in memory.
 std::unique_ptr<gdi::Bitmap> loadMemory(const void* data, std::size_t size);
 

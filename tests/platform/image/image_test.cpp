@@ -1,9 +1,11 @@
 // Loading PNG, JPEG and GIF pictures, and what bad files give.
 #include "platform/image.h"
+#include "platform/text.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -84,6 +86,31 @@ std::string makeGif(int w, int h, const std::vector<std::vector<int>>& frames, i
   return g;
 }
 
+// A PNG of one colour type from raw scanlines (each row without its
+// filter byte), with extra chunks such as PLTE and tRNS before the data.
+std::string makePng(int w, int h, int colorType, const std::vector<std::string>& rows,
+                    const std::vector<std::pair<std::string, std::string>>& chunks) {
+  auto be32 = [](unsigned long v) {
+    return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+                       static_cast<char>(v)};
+  };
+  auto chunk = [&](const std::string& type, const std::string& data) {
+    std::string body = type + data;
+    unsigned long crc = crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()));
+    return be32(data.size()) + body + be32(crc);
+  };
+  std::string raw;
+  for (const std::string& row : rows) raw += '\0' + row;
+  std::string packed(compressBound(raw.size()), '\0');
+  uLongf packedSize = packed.size();
+  compress(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(raw.data()), raw.size());
+  packed.resize(packedSize);
+  std::string png = "\x89PNG\r\n\x1a\n";
+  png += chunk("IHDR", be32(w) + be32(h) + std::string{8, static_cast<char>(colorType), 0, 0, 0});
+  for (const auto& [type, data] : chunks) png += chunk(type, data);
+  return png + chunk("IDAT", packed) + chunk("IEND", "");
+}
+
 // Saves a surface as JPEG through SDL_image.
 bool saveJpeg(const gdi::Surface& s, const std::string& path) {
   SDL_Surface* sdl = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Color*>(s.data()), s.width(), s.height(), 32,
@@ -108,6 +135,26 @@ TEST_F(ImageFiles, PngRoundTripKeepsEveryPixelAndAlpha) {
   std::filesystem::create_directory(dir_ / "img");
   write("img/b.png", bytes);
   EXPECT_NE(image::loadFile(dir_.string() + "\\img\\b.png"), nullptr);
+  EXPECT_NE(image::loadFile(text::toUtf16(dir_.string() + "\\img\\b.png")), nullptr);
+}
+
+// Palette pictures with per-entry alpha and grey pictures with alpha keep
+// their transparency.
+TEST_F(ImageFiles, PalettedAndGreyPngsKeepTheirAlpha) {
+  const std::string palette("\xFF\0\0" "\0\xFF\0" "\0\0\xFF", 9);
+  const std::string paletted = makePng(3, 1, 3, {std::string("\0\1\2", 3)},
+                                       {{"PLTE", palette}, {"tRNS", std::string("\xFF\x80\0", 3)}});
+  auto b = image::loadMemory(paletted.data(), paletted.size());
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->pixel(0, 0), rgb(255, 0, 0));
+  EXPECT_EQ(b->pixel(1, 0), (Color{0, 255, 0, 128}));
+  EXPECT_EQ(b->pixel(2, 0).a, 0);
+
+  const std::string grey = makePng(2, 1, 4, {std::string("\x40\xFF\xC0\x20", 4)}, {});
+  b = image::loadMemory(grey.data(), grey.size());
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->pixel(0, 0), (Color{64, 64, 64, 255}));
+  EXPECT_EQ(b->pixel(1, 0), (Color{192, 192, 192, 32}));
 }
 
 TEST_F(ImageFiles, JpegLoadsWithItsColours) {
