@@ -47,6 +47,7 @@ def first_sense(line):
     """"n. 苹果, 家伙" -> "苹果": no part of speech, notes or further senses."""
     line = _NOTE.sub("", _POS.sub("", line.strip()))
     sense = re.split(r"[,，;；、/]", line)[0].strip()
+    sense = re.sub(r"^to (?=\w)", "", sense)          # "to love" -> "love"
     return sense or line.strip()
 
 
