@@ -34,7 +34,14 @@ function(lexora_gtest name)
   target_compile_definitions(${name} PRIVATE
     LEXORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}" LEXORA_BINARY_DIR="${PROJECT_BINARY_DIR}")
   lexora_warnings(${name})
-  gtest_discover_tests(${name} PROPERTIES LABELS "${T_LABELS}" DISCOVERY_TIMEOUT 60)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  # The discovered tests get their labels from a file read after the
+  # discovery's own (a list of labels does not survive being passed through
+  # gtest_discover_tests' PROPERTIES).
+  set(label_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
+  file(WRITE ${label_file}
+    "if(DEFINED ${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${T_LABELS}\")\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${label_file})
   lexora_note_test_target(${name} ${T_LABELS})
 endfunction()
 
