@@ -10,6 +10,8 @@
 namespace lexora {
 namespace {
 
+constexpr std::size_t kReadPadding = 8;
+
 // Skips from `i` past the first occurrence of `end`; returns the new index
 // (the text's size when `end` never comes).
 std::size_t skipPast(std::string_view text, std::size_t i, std::string_view end) {
@@ -104,7 +106,11 @@ bool parseSyncReply(std::string_view body, SyncReply& reply) {
   if (body.empty() || body.size() > kMaxSyncReplyBytes) return false;
   if (body.find('\0') != std::string_view::npos) body = body.substr(0, body.find('\0'));
   if (nestingDepth(body) > kMaxSyncReplyDepth) return false;
+  // The reader steps over a whole UTF-8 sequence from its lead byte, so a
+  // lead byte at the very end would carry it past the terminator: a few
+  // spare zero bytes keep every read inside the buffer.
   std::string text(body);
+  text.append(kReadPadding, '\0');
   TiXmlDocument document;
   document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
   if (document.Error()) return false;

@@ -73,7 +73,7 @@ public:
   void setDirectory(std::u16string directory);
   void setNotificationWindow(platform::Hwnd window);  // posts through platform::postMessage
   void setNotifier(Notifier notifier);
-  void setNetworkWorker(NetworkWorker* worker);       // login and sync requests go there
+  void setNetworkWorker(NetworkWorker* worker);       // queueRequest of the worker
   void setRequestSink(RequestSink sink);
   void setClock(Clock clock);
 

@@ -1,0 +1,48 @@
+// The window thread and the network worker thread using one store at the
+// same time: pages add, remove and list while answers are applied.
+#include <thread>
+
+#include "WordbookFixture.h"
+
+namespace lexora::test {
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+class WordbookThreadsTest : public WordbookFixture {
+protected:
+  ZoneGuard zone_{"UTC0"};
+};
+
+TEST_F(WordbookThreadsTest, PagesAndAnswersInterleaveWithoutLosingRows) {
+  ASSERT_EQ(store_->openStore(), 0);
+  constexpr int kWords = 60;
+  std::thread worker([&] {
+    for (int i = 0; i < kWords; ++i) {
+      AlterRecord a{OPTYPE_ADDED, false, "server" + std::to_string(i), "", "", "1600000000"};
+      store_->onSyncReply(0, 1000 + i, {a});
+      store_->buildActionList();
+    }
+  });
+  int failures = 0;
+  for (int i = 0; i < kWords; ++i) {
+    std::u16string word = platform::text::toUtf16("local" + std::to_string(i));
+    failures += store_->addWord(word, u"", u"") != 0;
+    if (i % 3 == 0) failures += store_->removeWord(word) != 0;
+    std::vector<WordEntry> page;
+    failures += store_->listWords(u"", page, 0, 20, i % 2 == 0) != 0;
+    failures += store_->countWords() < 0;
+  }
+  worker.join();
+  EXPECT_EQ(failures, 0);
+  EXPECT_EQ(rows("select count(*) from wordbook where word like 'server%' and opType=88"),
+            (Rows{{std::to_string(kWords)}}));
+  // Removed words are purged once an exchange has carried them; the live
+  // ones all stay.
+  EXPECT_EQ(rows("select count(*) from wordbook where word like 'local%' and opType=31"),
+            (Rows{{std::to_string(kWords - kWords / 3)}}));
+  EXPECT_EQ(store_->svrtime(), 1000 + kWords - 1);
+}
+
+}  // namespace
+}  // namespace lexora::test
