@@ -100,12 +100,14 @@ void activateNext(Hwnd gone) {
   s.active = kNoWindow;
   Hwnd next = kNoWindow;
   Window* g = find(gone);
-  if (Window* o = g ? find(g->owner) : nullptr; o && (o->style & WS_VISIBLE) && !o->destroying)
+  if (Window* o = g ? find(g->owner) : nullptr;
+      o && (o->style & WS_VISIBLE) && !o->destroying && !(o->exStyle & WS_EX_NOACTIVATE))
     next = o->handle;
   for (Hwnd t : s.topLevels) {
     if (next != kNoWindow) break;
     Window* w = find(t);
-    if (w && t != gone && (w->style & WS_VISIBLE) && !w->destroying) next = t;
+    if (w && t != gone && (w->style & WS_VISIBLE) && !w->destroying && !(w->exStyle & WS_EX_NOACTIVATE))
+      next = t;
   }
   if (next != kNoWindow) setActiveWindow(next);
   requestRepaint();
@@ -174,6 +176,7 @@ Hwnd createWindow(const CreateArgs& args) {
   w->className = cls->first;
   w->proc = cls->second.proc;
   w->style = args.style;
+  w->exStyle = args.exStyle;
   w->rect = initialRect(args, child);
   w->parent = child ? args.parent : kNoWindow;
   w->owner = child || !parent ? kNoWindow : args.parent;
@@ -310,6 +313,11 @@ std::uint32_t getStyle(Hwnd h) {
 
 void setStyle(Hwnd h, std::uint32_t style) {
   if (Window* w = find(h)) w->style = style;
+}
+
+std::uint32_t getExStyle(Hwnd h) {
+  Window* w = find(h);
+  return w ? w->exStyle : 0;
 }
 
 std::string getClassName(Hwnd h) {
@@ -536,6 +544,7 @@ bool setActiveWindow(Hwnd h) {
   if (!w || w->parent != kNoWindow || w->destroying) return false;
   State& s = state();
   setWindowZOrder(h, kHwndTop);
+  if (w->exStyle & WS_EX_NOACTIVATE) return false;
   if (s.active == h) return true;
   Hwnd old = s.active;
   s.active = h;

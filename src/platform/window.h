@@ -118,6 +118,10 @@ inline constexpr std::uint32_t WS_VSCROLL = 0x00200000u;
 inline constexpr std::uint32_t WS_HSCROLL = 0x00100000u;
 inline constexpr std::uint32_t WS_TABSTOP = 0x00010000u;
 
+// Extended styles. A no-activate window (bars, notices) never becomes the
+// active window, so showing it leaves activation where it was.
+inline constexpr std::uint32_t WS_EX_NOACTIVATE = 0x08000000u;
+
 // Class styles.
 inline constexpr std::uint32_t CS_VREDRAW = 0x0001;
 inline constexpr std::uint32_t CS_HREDRAW = 0x0002;
@@ -192,6 +196,7 @@ struct CreateArgs {
   Hwnd parent = kNoWindow;  // the parent of a WS_CHILD window, else the owner
   int id = 0;               // control id of a child window
   void* createParam = nullptr;
+  std::uint32_t exStyle = 0;  // WS_EX_ flags
 };
 
 // ---- Classes, creation and procedures -----------------------------------
@@ -226,6 +231,7 @@ std::intptr_t setUserData(Hwnd window, std::intptr_t value);
 std::intptr_t getUserData(Hwnd window);
 
 std::uint32_t getStyle(Hwnd window);
+std::uint32_t getExStyle(Hwnd window);
 void setStyle(Hwnd window, std::uint32_t style);  // WS_VISIBLE/WS_DISABLED follow show/enable
 std::string getClassName(Hwnd window);
 
@@ -454,19 +460,32 @@ gdi::Surface* screenSurface();
 // The desktop area: where default top-level windows go (screen coordinates).
 void setDesktopArea(const Rect& area);
 Rect desktopArea();
+// Paints screen areas that no window covers (the platform's backdrop);
+// without one they are filled with a plain grey.
+void setDesktopPainter(std::function<void(gdi::Dc& dc, const Rect& area)> painter);
+// Invalidates every window, and the backdrop, under a screen rectangle.
+void invalidateScreenArea(const Rect& screenArea);
 // Called after each paint pass.
 void setPaintHook(std::function<void()> afterPaint);
 // Asks for a paint pass even when no window is invalid (the display's bars).
 void requestRepaint();
 
-// An extra event source the loop waits on (a socket): `fd` readable or the
-// timeout ends the wait. `poll` is called from the loop on every turn and
+// An extra event source the loop waits on (a socket): one of its
+// descriptors ready or the source's deadline ends the wait. `poll` is called from the loop on every turn and
 // returns the next time (platform clock) it needs a turn, or 0 for none.
 // `idle` is true when the loop has nothing else to do (the queue is empty,
 // no timer is due and everything is painted).
+// A source that drives the clock (automation) makes an idle loop on the
+// virtual clock wait for it instead of jumping ahead to the next timer: time
+// then moves only up to the deadlines that source asks for.
+struct WaitFd {
+  int fd = -1;
+  short events = 0;  // POLLIN, POLLOUT
+};
 struct EventSource {
-  std::function<std::vector<int>()> fds;
+  std::function<std::vector<WaitFd>()> fds;
   std::function<std::uint64_t(bool idle)> poll;
+  bool drivesClock = false;
 };
 // Returns an id for removeEventSource.
 int addEventSource(EventSource source);

@@ -281,7 +281,25 @@ std::uint64_t nextDeadline() {
   return next;
 }
 
-// Calls every source's poll; returns true when it left work in the queue.
+// How far an idle getMessage may wait. On the virtual clock with a source
+// that drives the clock, time may only move up to that source's deadline
+// (and stands still, waiting for input, when it has none).
+std::uint64_t idleDeadline() {
+  std::uint64_t next = nextDeadline();
+  if (!gVirtual) return next;
+  std::uint64_t driven = 0;
+  bool anyDriver = false;
+  for (const Source& src : state().sources) {
+    if (!src.source.drivesClock) continue;
+    anyDriver = true;
+    if (src.next && (!driven || src.next < driven)) driven = src.next;
+  }
+  if (!anyDriver) return next;
+  if (!driven) return 0;
+  return next && next < driven ? next : driven;
+}
+
+// Calls every source's poll.
 void pollSources(bool idle) {
   State& s = state();
   std::vector<int> ids;
@@ -310,7 +328,7 @@ void waitUntil(std::uint64_t deadline) {
   if (gWakeRead >= 0) fds.push_back({gWakeRead, POLLIN, 0});
   for (const Source& src : state().sources)
     if (src.source.fds)
-      for (int fd : src.source.fds()) fds.push_back({fd, POLLIN, 0});
+      for (const WaitFd& w : src.source.fds()) fds.push_back({w.fd, w.events, 0});
   int timeout = -1;
   if (deadline) {
     std::uint64_t now = nowMs();
@@ -365,8 +383,7 @@ Next nextMessage(Msg& msg, bool wait, bool consumeQuit) {
       if (!queueEmpty() || s.quit) continue;
     }
     if (!wait) return Next::Empty;
-    std::uint64_t deadline = nextDeadline();
-    waitUntil(deadline);
+    waitUntil(idleDeadline());
     painted = false;
     polled = false;
   }

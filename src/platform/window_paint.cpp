@@ -91,7 +91,13 @@ void paintAll() {
   Rect painted;
   if (s.screen && !s.desktopInvalid.empty()) {
     Rect d = s.desktopInvalid.intersect(s.screen->bounds());
-    gdi::Dc(*s.screen, {0, 0}, d).fillRect(d, kDesktopColor);
+    gdi::Dc dc(*s.screen, {0, 0}, d);
+    if (s.desktopPainter) {
+      auto painter = s.desktopPainter;
+      painter(dc, d);
+    } else {
+      dc.fillRect(d, kDesktopColor);
+    }
     painted = d;
   }
   s.desktopInvalid = {};
@@ -110,6 +116,7 @@ void resetPaint() {
   s.desktopInvalid = {};
   s.repaintRequested = false;
   s.paintHook = nullptr;
+  s.desktopPainter = nullptr;
 }
 
 // The device context a paint scope uses; fills in what it paints and
@@ -191,6 +198,14 @@ Rect desktopArea() { return onWindowThread() ? state().desktop : Rect{}; }
 
 void setPaintHook(std::function<void()> afterPaint) {
   if (onWindowThread()) state().paintHook = std::move(afterPaint);
+}
+
+void setDesktopPainter(std::function<void(gdi::Dc&, const Rect&)> painter) {
+  if (onWindowThread()) state().desktopPainter = std::move(painter);
+}
+
+void invalidateScreenArea(const Rect& area) {
+  if (onWindowThread()) invalidateScreen(area);
 }
 
 void requestRepaint() {

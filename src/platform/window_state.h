@@ -24,6 +24,7 @@ struct Window {
   std::string className;
   WndProc proc = nullptr;
   std::uint32_t style = 0;
+  std::uint32_t exStyle = 0;
   Rect rect;                   // parent coordinates (screen for top-level)
   Hwnd parent = kNoWindow;     // WS_CHILD windows only
   Hwnd owner = kNoWindow;      // top-level windows only
@@ -111,6 +112,7 @@ struct State {
   Rect desktopInvalid;  // screen area that no window may cover: repaint it
   bool repaintRequested = false;
   std::function<void()> paintHook;
+  std::function<void(gdi::Dc&, const Rect&)> desktopPainter;
 };
 
 State& state();
