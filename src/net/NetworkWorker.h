@@ -52,7 +52,7 @@ public:
   // Posts through platform::postMessage and counts traffic in UsageStats.
   NetworkWorker();
   explicit NetworkWorker(Options options);
-  ~NetworkWorker();  // stop()
+  virtual ~NetworkWorker();  // stop()
   NetworkWorker(const NetworkWorker&) = delete;
   NetworkWorker& operator=(const NetworkWorker&) = delete;
 
