@@ -82,8 +82,11 @@ std::string programDirectory() {
   return slash == std::string::npos ? path : path.substr(0, slash + 1);
 }
 
+// Opened without blocking so that a FIFO or device node in place of a file
+// is refused at once instead of hanging the reader; only regular files are
+// read.
 std::optional<std::string> readFile(std::string_view path, std::size_t limit) {
-  Fd f(::open(nativePath(path).c_str(), O_RDONLY | O_CLOEXEC));
+  Fd f(::open(nativePath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (f.fd < 0) return std::nullopt;
   struct stat st {};
   if (::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
@@ -104,10 +107,10 @@ std::optional<std::string> readFile(std::string_view path, std::size_t limit) {
 }
 
 long readPrefix(std::string_view path, void* buffer, std::size_t capacity) {
-  Fd f(::open(nativePath(path).c_str(), O_RDONLY | O_CLOEXEC));
+  Fd f(::open(nativePath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (f.fd < 0) return -1;
   struct stat st {};
-  if (::fstat(f.fd, &st) != 0 || S_ISDIR(st.st_mode)) return -1;
+  if (::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
   return readAll(f.fd, static_cast<char*>(buffer), capacity);
 }
 

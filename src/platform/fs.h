@@ -30,12 +30,13 @@ std::string nativePath(std::u16string_view path);
 // ending with "/". Empty when the link cannot be read.
 std::string programDirectory();
 
-// The whole file, or nothing when it cannot be opened or holds more than
-// `limit` bytes.
+// The whole file, or nothing when it is no regular file, cannot be opened or
+// holds more than `limit` bytes.
 std::optional<std::string> readFile(std::string_view path, std::size_t limit = kDefaultReadLimit);
 
 // Reads at most `capacity` bytes from the start of the file into `buffer`.
-// Returns the number of bytes read, or -1 when the file cannot be opened.
+// Returns the number of bytes read, or -1 when it is no regular file or
+// cannot be opened.
 long readPrefix(std::string_view path, void* buffer, std::size_t capacity);
 
 // Replaces the file's content with `data` (temp file + rename in the same

@@ -70,6 +70,8 @@ TEST(FsFiles, ReadsAreBounded) {
   EXPECT_FALSE(fs::readFile(file, 9).has_value());
   EXPECT_FALSE(fs::readFile(t.path + "/none").has_value());
   EXPECT_FALSE(fs::readFile(t.path).has_value());  // a folder is no file
+  ASSERT_EQ(::mkfifo((t.path + "/fifo").c_str(), 0600), 0);
+  EXPECT_FALSE(fs::readFile(t.path + "/fifo").has_value());  // refused, never waited on
 
   char buf[4];
   EXPECT_EQ(fs::readPrefix(file, buf, sizeof buf), 4);
@@ -77,6 +79,7 @@ TEST(FsFiles, ReadsAreBounded) {
   char big[64];
   EXPECT_EQ(fs::readPrefix(file, big, sizeof big), 10);
   EXPECT_EQ(fs::readPrefix(t.path + "/none", big, sizeof big), -1);
+  EXPECT_EQ(fs::readPrefix(t.path + "/fifo", big, sizeof big), -1);
 }
 
 TEST(FsFiles, CopyRemoveListAndFolders) {
