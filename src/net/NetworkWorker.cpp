@@ -5,6 +5,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -234,7 +235,12 @@ bool NetworkWorker::Core::connectSocket() {
 // The whole text as UTF-8. Success only when all of it went out.
 bool NetworkWorker::Core::sendRequest() {
   if (!initialised.load() || !current.present) return true;
-  const std::string bytes = platform::text::toUtf8(current.text);
+  std::string bytes;
+  try {
+    bytes = platform::text::toUtf8(current.text);
+  } catch (const std::bad_alloc&) {
+    return false;  // no room for the UTF-8 text: the send fails
+  }
   const std::size_t sent =
       platform::socket::sendAll(sock, bytes.data(), bytes.size(), options.sendTimeout, &waker, &lastError);
   if (sent > 0) countTraffic(static_cast<long long>(sent) + kSendOverheadBytes);

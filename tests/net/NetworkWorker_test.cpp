@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "GzipFixture.h"
+#include "app/UsageStats.h"
 #include "ScriptedServer.h"
 #include "WorkerHarness.h"
 #include "net/NetworkWorker.h"
@@ -195,6 +196,17 @@ TEST_F(Worker, ANewerWaitingRequestReplacesTheOlderOne) {
             (std::vector<std::string>{"GET /running HTTP/1.1\r\n\r\n", "GET /third HTTP/1.1\r\n\r\n"}));
 }
 
+TEST_F(Worker, AHandlerQueuesItsFollowUpFromTheWorkerThread) {
+  serve({{readRequest(), send(kAnswer)}});
+  NetworkWorker& worker = startWorker();
+  RecordingHandler first, followUp;
+  first.duringComplete = [&] { worker.queueRequest(u"GET /next HTTP/1.1\r\n\r\n", &followUp, SLOT_TRANSLATION); };
+  worker.queueRequest(kRequest, &first, SLOT_PORTAL);
+  EXPECT_EQ(first.waitOutcome(), "complete");
+  EXPECT_EQ(followUp.waitOutcome(), "complete");
+  EXPECT_EQ(server_->requests().back(), "GET /next HTTP/1.1\r\n\r\n");
+}
+
 TEST_F(Worker, StopInterruptsTheLongReceiveWaitAndSkipsTheHandler) {
   serve({{readRequest(), drain()}});
   NetworkWorker::Options options = testOptions(recorder_);
@@ -258,6 +270,22 @@ TEST_F(Worker, StartedAndStoppedAThousandTimesLeavesNothingBehind) {
   EXPECT_EQ(entriesIn("/proc/self/fd"), fds);
   EXPECT_EQ(entriesIn("/proc/self/task"), threads);
   EXPECT_EQ(platform::connmgr::heldConnections(), 0);
+}
+
+TEST_F(Worker, DefaultOptionsCountTrafficInTheUsageStatistics) {
+  serve({{readRequest(), send(kAnswer)}});
+  NetworkWorker::Options options = NetworkWorker::defaultOptions();
+  EXPECT_EQ(options.receiveTimeout, std::chrono::seconds(120));
+  EXPECT_EQ(options.stopWait, std::chrono::seconds(5));
+  options.notify = recorder_.notify();  // no window system in this test
+  programStats().clear();
+  NetworkWorker& worker = startWorker(std::move(options));
+  RecordingHandler handler;
+  worker.queueRequest(kRequest, &handler, SLOT_DICTIONARY);
+  ASSERT_EQ(handler.waitOutcome(), "complete");
+  const auto expected = static_cast<std::uint32_t>(toUtf8(kRequest).size() + 20 + kAnswer.size());
+  EXPECT_EQ(programStats().snapshot().trafficTotal, expected);
+  EXPECT_EQ(programStats().snapshot().trafficThisMonth, expected);
 }
 
 TEST_F(Worker, NoStartWhenTheConnectionManagerIsNotReady) {
