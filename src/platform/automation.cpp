@@ -32,6 +32,7 @@ namespace {
 constexpr std::size_t kMaxQueuedBytes = 1u << 20;
 constexpr int kDragSteps = 8;
 constexpr int kDirect = -1;  // the client id of runCommand
+constexpr std::size_t kEchoLimit = 40;  // bytes of a bad word repeated in an error
 
 struct Line {
   std::string text;
@@ -262,7 +263,7 @@ Result cmdKey(const std::vector<std::string_view>& w, Pending& p) {
       queueKey(k.vk, false);
       return waitFor(p, marker());
     }
-  return line("error unknown key " + std::string(name));
+  return line("error unknown key " + std::string(name.substr(0, kEchoLimit)));
 }
 
 // Everything after "type " is typed, blanks included.
@@ -392,7 +393,7 @@ Result execute(std::string_view text, Pending& p) {
   if (cmd == "html") return cmdHtml(w);
   if (cmd == "items") return cmdItems(w);
   if (cmd == "launched" && w.size() == 1) return cmdLaunched();
-  return line("error unknown command " + jsonString(cmd));
+  return line("error unknown command " + jsonString(cmd.substr(0, kEchoLimit)));
 }
 
 // Starts a command for a client: an immediate answer is delivered at once.
@@ -469,7 +470,8 @@ void frame(Client& c) {
     if (c.discarding) {
       c.discarding = false;
     } else {
-      Line l{c.in.substr(start, nl - start), false};
+      bool tooLong = nl - start > kMaxLine;
+      Line l{tooLong ? std::string() : c.in.substr(start, nl - start), tooLong};
       c.queuedBytes += l.text.size();
       c.lines.push_back(std::move(l));
     }
@@ -630,6 +632,15 @@ void addItemsProvider(ItemsProvider p) { state().items.push_back(std::move(p)); 
 void setLaunchedProvider(LaunchedProvider p) { state().launched = std::move(p); }
 void addTreeTextProvider(TreeTextProvider p) { state().treeText.push_back(std::move(p)); }
 void setMenuHandler(MenuHandler h) { state().menu = std::move(h); }
+
+void clearProviders() {
+  State& s = state();
+  s.html.clear();
+  s.items.clear();
+  s.launched = nullptr;
+  s.treeText.clear();
+  s.menu = nullptr;
+}
 
 std::string runCommand(std::string_view text) {
   State& s = state();

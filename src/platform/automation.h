@@ -75,6 +75,9 @@ void setMenuHandler(MenuHandler handler);
 
 // ---- For tests ------------------------------------------------------------------
 
+// Forgets every provider and the menu handler.
+void clearProviders();
+
 // Runs one command line as the socket would and returns the whole answer
 // (lines joined with "\n", final newline included). Pumps the loop until
 // the command completes.
