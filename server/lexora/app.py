@@ -24,12 +24,12 @@ TEXT = "text/plain; charset=utf-8"
 
 
 class App:
-    def __init__(self, dictionary, speech, portal, accounts_, state, answer_mode="length",
+    def __init__(self, dictionary, speech, portal, account_service, state, answer_mode="length",
                  log_stream=sys.stderr, clock=time.time):
         self.dictionary = dictionary
         self.speech = speech
         self.portal = portal
-        self.accounts = accounts_
+        self.accounts = account_service
         self.state = state
         self.answer_mode = answer_mode
         self.log_stream = log_stream
@@ -49,7 +49,8 @@ class App:
         self.dictionary.close()
 
     def handle(self, request):
-        """The answer to one request; never raises."""
+        """The answer to one request (404 or 405 for other paths and
+        methods, 500 for a fault of ours); never raises."""
         route = self.routes.get((request.method, request.path))
         try:
             if route is not None:
@@ -66,6 +67,8 @@ class App:
             return Answer(500, b"Internal error\n", TEXT)
 
     def log(self, client, request, status, size, note=""):
+        """One request log line: client, method, target (without the login
+        query), status and body size."""
         method = request.method if request else "-"
         line = '%s "%s %s" %d %d%s' % (client[0], method, loggable_target(request), status,
                                        size, (" " + note) if note else "")

@@ -20,6 +20,8 @@ IDLE_TIMEOUT = 30.0
 MAX_CONNECTIONS = 128
 MAX_REQUESTS_PER_CONNECTION = 1000
 DRAIN_SECONDS = 5.0
+LINGER_SECONDS = 2.0
+LINGER_BYTES = 8 << 20
 # Paths whose query must never be written to the log (it holds the
 # password digest).
 UNLOGGED_QUERIES = ("/services/userlogin",)
@@ -65,6 +67,7 @@ class _Connection(socketserver.BaseRequestHandler):
             except httpio.HttpError as err:
                 app.log(self.client_address, None, err.status, 0, err.message)
                 _send_quietly(sock, httpio.error_bytes(err.status, err.message))
+                _linger(sock)
                 return
             if request is None:
                 return
@@ -94,6 +97,27 @@ class _Connection(socketserver.BaseRequestHandler):
 def _send_quietly(sock, data):
     try:
         sock.sendall(data)
+    except OSError:
+        pass
+
+
+def _linger(sock):
+    """After an error answer, reads and drops what the client is still
+    sending (a refused body, say), bounded in bytes and time, so that
+    closing does not reset the connection before the answer is read."""
+    try:
+        sock.shutdown(socket.SHUT_WR)
+        deadline = time.monotonic() + LINGER_SECONDS
+        dropped = 0
+        while dropped < LINGER_BYTES:
+            left = deadline - time.monotonic()
+            if left <= 0:
+                break
+            sock.settimeout(left)
+            data = sock.recv(65536)
+            if not data:
+                break
+            dropped += len(data)
     except OSError:
         pass
 

@@ -47,7 +47,13 @@ def synchronise(db, user, local_ts, actions, now=time.time):
     """Applies the actions in one transaction; returns (servertimestamp, alters)."""
     db.execute("begin immediate")
     try:
-        result = _merge(db, user, local_ts, actions, now())
+        merge = _Merge(db, user, local_ts, now())
+        for action in actions:
+            if action.kind == "add":
+                merge.add(action)
+            elif action.kind == "remove":
+                merge.remove(action.word)
+        result = merge.finish()
         db.commit()
         return result
     except BaseException:
@@ -55,46 +61,58 @@ def synchronise(db, user, local_ts, actions, now=time.time):
         raise
 
 
-def _merge(db, user, local_ts, actions, now_seconds):
-    now_ms = int(now_seconds * 1000)
-    now_s = int(now_seconds)
-    clock = db.execute("select clock from users where id = ?", (user,)).fetchone()[0]
-    if local_ts > clock:
-        local_ts = 0
-    explicit, touched = [], set()
+class _Merge:
+    """The state of one exchange: the account clock, the words this
+    exchange changed, and the words whose server row must go back."""
 
-    def tick():
-        nonlocal clock
-        clock = max(now_ms, clock + 1)
-        return clock
+    def __init__(self, db, user, local_ts, now_seconds):
+        self.db, self.user = db, user
+        self.now_ms, self.now_s = int(now_seconds * 1000), int(now_seconds)
+        self.clock = db.execute("select clock from users where id = ?", (user,)).fetchone()[0]
+        self.local_ts = 0 if local_ts > self.clock else local_ts
+        self.explicit, self.touched = [], set()
 
-    for action in actions:
-        if action.kind == "refresh":
-            continue
-        row = db.execute("select phonetic, trans, modtime, removed, changed from words "
-                         "where user = ? and word = ?", (user, action.word)).fetchone()
-        if action.kind == "add":
-            if row is not None and row[2] > action.modifytime:
-                explicit.append(action.word)            # the server's row is newer
-            elif row is not None and not row[3] and row[:3] == (
-                    action.phonetic, action.trans, action.modifytime):
-                explicit.append(action.word)            # already stored as sent
-            else:
-                db.execute("insert or replace into words values(?,?,?,?,?,0,?)",
-                           (user, action.word, action.phonetic, action.trans,
-                            action.modifytime, tick()))
-                touched.add(action.word)
-        elif row is not None and not row[3]:
-            if row[4] <= local_ts or action.word in touched:
-                db.execute("update words set phonetic = '', trans = '', removed = 1, "
-                           "modtime = ?, changed = ? where user = ? and word = ?",
-                           (max(now_s, row[2] + 1), tick(), user, action.word))
-                touched.add(action.word)
-    db.execute("update users set clock = ? where id = ?", (clock, user))
-    return _answer(db, user, local_ts, clock, explicit)
+    def tick(self):
+        """The next change stamp: now, but always past the last one."""
+        self.clock = max(self.now_ms, self.clock + 1)
+        return self.clock
+
+    def row(self, word):
+        return self.db.execute("select phonetic, trans, modtime, removed, changed from words "
+                               "where user = ? and word = ?", (self.user, word)).fetchone()
+
+    def add(self, action):
+        row = self.row(action.word)
+        if row is not None and row[2] > action.modifytime:
+            self.explicit.append(action.word)           # the server's row is newer
+        elif row is not None and not row[3] and row[:3] == (
+                action.phonetic, action.trans, action.modifytime):
+            self.explicit.append(action.word)           # already stored as sent
+        else:
+            self.db.execute("insert or replace into words values(?,?,?,?,?,0,?)",
+                            (self.user, action.word, action.phonetic, action.trans,
+                             action.modifytime, self.tick()))
+            self.touched.add(action.word)
+
+    def remove(self, word):
+        """Removes the version the handset knew; a later change elsewhere wins."""
+        row = self.row(word)
+        if row is None or row[3]:
+            return
+        if row[4] <= self.local_ts or word in self.touched:
+            self.db.execute("update words set phonetic = '', trans = '', removed = 1, "
+                            "modtime = ?, changed = ? where user = ? and word = ?",
+                            (max(self.now_s, row[2] + 1), self.tick(), self.user, word))
+            self.touched.add(word)
+
+    def finish(self):
+        self.db.execute("update users set clock = ? where id = ?", (self.clock, self.user))
+        return _answer(self.db, self.user, self.local_ts, self.clock, self.explicit)
 
 
 def _answer(db, user, local_ts, clock, explicit):
+    """The servertimestamp and the alters of the rows the handset lacks,
+    cut after PAGE changed rows with a flagged remove asking for more."""
     columns = "word, phonetic, trans, modtime, removed, changed"
     changed = db.execute("select %s from words where user = ? and changed > ? "
                          "order by changed limit ?" % columns,
