@@ -96,10 +96,18 @@ bool nestingWithin(const char* xml, int limit) {
 // Parses a reply. TinyXML descends recursively, so replies nested deeper
 // than any real reply are refused before they reach it. TinyXML's default
 // white-space handling stays: runs of blanks in element text become one.
+//
+// TinyXML 2.6 skips a multi-byte UTF-8 character by the length its first
+// byte announces, even when the text ends inside it, and then reads past the
+// terminator. It therefore parses a copy followed by spare zero bytes, where
+// such a skip lands on a zero and stops.
 bool parseReply(TiXmlDocument& doc, const char* xml) {
   constexpr int kMaxNesting = 200;
+  constexpr size_t kSpareZeros = 8;
   if (!xml || !nestingWithin(xml, kMaxNesting)) return false;
-  doc.Parse(xml, nullptr, TIXML_ENCODING_UTF8);
+  std::string padded(xml);
+  padded.append(kSpareZeros, '\0');
+  doc.Parse(padded.c_str(), nullptr, TIXML_ENCODING_UTF8);
   if (doc.Error()) return false;
   const TiXmlElement* root = doc.RootElement();
   return root && std::strcmp(root->Value(), "lexordict") == 0;
