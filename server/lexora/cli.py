@@ -45,7 +45,7 @@ def default_data():
     when it is there."""
     cache = os.environ.get("XDG_CACHE_HOME") or os.path.join(os.path.expanduser("~"), ".cache")
     full = os.path.join(cache, "lexora-data")
-    folders = [REPO_DATA]
+    folders = [REPO_DATA] if os.path.isdir(REPO_DATA) else []
     if any(os.path.isfile(os.path.join(full, name)) for name in FULL_DATA_FILES):
         folders.append(full)
     return folders
@@ -71,6 +71,10 @@ def main(argv=None):
     args = parse_args(sys.argv[1:] if argv is None else argv)
     state_dir = os.path.abspath(args.state or default_state())
     data_dirs = [os.path.abspath(d) for d in (args.data or default_data())]
+    missing = [d for d in data_dirs if not os.path.isdir(d)]
+    if missing:
+        print("lexora-server: no data folder %s" % missing[0], file=sys.stderr)
+        return 1
     try:
         if args.command == "adduser":
             return add_user(StateDb(state_dir), args.name)

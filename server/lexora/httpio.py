@@ -11,7 +11,9 @@ five ways the client must cope with.
 import gzip
 from dataclasses import dataclass, field
 
-MAX_LINE = 8192            # request line and each header line, in bytes
+# Request line and each header line, in bytes: a full translation box
+# (1023 Chinese characters, nine bytes each once escaped) must fit.
+MAX_LINE = 16384
 MAX_HEADER_LINES = 64
 MAX_HEADER_BYTES = 32768   # the whole header section
 MAX_BODY = 1 << 20         # request bodies (the wordbook action list)

@@ -107,7 +107,7 @@ def read_ecdict(path):
         if any(name not in col for name in need):
             return
         for row in reader:
-            if len(row) < len(header):
+            if len(row) < len(header) or not row[col["word"]].strip():
                 continue
             yield ecdict_entry(row, col)
 

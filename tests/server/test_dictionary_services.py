@@ -156,6 +156,12 @@ class TranslateTest(ServerTest):
                 self.assertEqual(root.tag, "response")
                 self.assertEqual(root.findtext("translation"), expected)
 
+    def test_a_full_input_box_fits(self):
+        text = "%e4%bd%a0%e5%a5%bd" * 511 + "%e5%a5%bd"          # 1023 characters
+        root = self.server.xml("/translate?i=%s&vendor=lexoraweb&doctype=xml&imei=&"
+                               "keyfrom=vovez.1.0.0.ppc" % text)
+        self.assertEqual(root.findtext("translation"), " ".join(["hello"] * 511 + ["good"]))
+
 
 class SpeechTest(ServerTest):
 

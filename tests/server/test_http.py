@@ -59,7 +59,7 @@ class RequestHandlingTest(ServerTest):
                          str(len(absolute.partition(b"\r\n\r\n")[2])))
 
     def test_malformed_requests_get_an_error_and_the_server_goes_on(self):
-        long_line = b"GET /search?q=" + b"a" * 9000 + b" HTTP/1.1\r\n\r\n"
+        long_line = b"GET /search?q=" + b"a" * 17000 + b" HTTP/1.1\r\n\r\n"
         many_headers = b"GET / HTTP/1.1\r\n" + b"X-A: b\r\n" * 100 + b"\r\n"
         cases = [
             (b"GARBAGE\r\n\r\n", 400),
