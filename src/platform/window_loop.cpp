@@ -41,8 +41,9 @@ void drainWakePipe() {
 }
 
 // ---- Clock.
-bool gVirtual = false;
-std::uint64_t gVirtualNow = 0;
+// Atomic because any thread may read the clock.
+std::atomic<bool> gVirtual{false};
+std::atomic<std::uint64_t> gVirtualNow{0};
 
 std::uint64_t realNow() {
   static const auto start = std::chrono::steady_clock::now();
@@ -321,7 +322,7 @@ void pollSources(bool idle) {
 void waitUntil(std::uint64_t deadline) {
   openWakePipe();
   if (gVirtual && deadline) {
-    if (deadline > gVirtualNow) gVirtualNow = deadline;
+    if (deadline > gVirtualNow.load()) gVirtualNow.store(deadline);
     return;
   }
   std::vector<pollfd> fds;
@@ -487,7 +488,7 @@ void useVirtualClock(bool on) {
 
 bool virtualClock() { return gVirtual; }
 
-std::uint64_t nowMs() { return gVirtual ? gVirtualNow : realNow(); }
+std::uint64_t nowMs() { return gVirtual.load() ? gVirtualNow.load() : realNow(); }
 
 static bool addTimer(Hwnd h, std::uintptr_t id, unsigned ms, bool oneShot) {
   if (!find(h)) return false;

@@ -1,4 +1,6 @@
 // The queue, the message loop, quitting, and timers on the virtual clock.
+#include <csignal>
+
 #include "window_test_support.h"
 
 using namespace platform;
@@ -132,6 +134,36 @@ TEST_F(Loop, IdleLoopJumpsTheVirtualClock) {
   Hwnd w = createWindow(a);
   setOneShotTimer(w, 1, 5000);
   EXPECT_EQ(runMessageLoop(), 5000);
+}
+
+// Closing ends the loop with code 5, so the test sees which path ended it.
+LResult closableProc(Hwnd h, std::uint32_t msg, WParam w, LParam l) {
+  seen().push_back({h, msg, w, l, nowMs()});
+  if (msg == WM_DESTROY) postQuitMessage(5);
+  return defWindowProc(h, msg, w, l);
+}
+
+TEST_F(Loop, TermAndInterruptSignalsCloseTheMainWindow) {
+  ASSERT_TRUE(registerClass({"closable", closableProc, 0, {}}));
+  installCloseSignals();
+  for (int sig : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(sig);
+    CreateArgs a;
+    a.className = "closable";
+    a.style = WS_VISIBLE;
+    Hwnd main = createWindow(a);
+    make({0, 0, 10, 10});  // a later top-level window is not the main one
+    seen().clear();
+    std::raise(sig);
+    EXPECT_EQ(runMessageLoop(), 5);
+    EXPECT_EQ(seenOf(WM_CLOSE).size(), 1u);
+    EXPECT_EQ(seenOf(WM_CLOSE)[0].hwnd, main);
+    for (Hwnd t : getTopLevelWindows()) destroyWindow(t);
+  }
+  std::raise(SIGTERM);
+  EXPECT_EQ(runMessageLoop(), 0) << "no window: the loop just ends";
+  std::signal(SIGTERM, SIG_DFL);
+  std::signal(SIGINT, SIG_DFL);
 }
 
 }  // namespace
