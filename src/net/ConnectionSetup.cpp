@@ -36,6 +36,9 @@ bool ConnectionSetup::isConnected() const {
          status == platform::connmgr::kStatusConnected;
 }
 
+// Any connection held is released first; the new one is asked for with the
+// handset's request record (destination given, HTTP and WAP proxies allowed,
+// user-interactive priority) and a 10-second wait.
 bool ConnectionSetup::openConnection(int destination) {
   releaseConnection();
   platform::connmgr::ConnectionInfo info;

@@ -209,6 +209,7 @@ void NetworkWorker::Core::resendOrFail() {
   state = NET_SEND;
 }
 
+// A failed request: the socket is closed and the handler told.
 void NetworkWorker::Core::errorStep() {
   closeSocket();
   if (current.handler) current.handler->onError();
@@ -216,6 +217,9 @@ void NetworkWorker::Core::errorStep() {
   state = NET_FAILED;
 }
 
+// Makes sure a data connection exists (the WAP network when none is up),
+// connects to the current slot's address and posts UM_FIRST_CONNECT after
+// the first success of the run. A slot whose name never resolved fails.
 bool NetworkWorker::Core::connectSocket() {
   if (!initialised.load()) return false;
   if (!setup.isConnected() && !setup.openConnection(-1)) return false;
