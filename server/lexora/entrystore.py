@@ -54,39 +54,34 @@ class EntryStore:
     def phrases_with(self, word, limit):
         """Up to limit (phrase, first translation) pairs of entries that hold
         word as a part: English phrases by whole words in order, Chinese
-        headwords by substring. The word's own entry is not among them."""
+        headwords by substring. The word's own entry is not among them;
+        higher-ranked and shorter phrases come first."""
         if limit <= 0:
             return []
-        query_tokens = tokens(word)
-        with self.lock:
-            if query_tokens and not is_chinese(word):
-                rows = self.db.execute(
-                    "select e.headword, e.body, e.rank from tokens t join entries e "
-                    "on e.id = t.entry where t.token = ? limit ?",
-                    (max(query_tokens, key=len), PHRASE_SCAN)).fetchall()
-            else:
-                pattern = "%" + _like_escape(word) + "%"
-                rows = self.db.execute(
-                    "select headword, body, rank from entries where chinese = 1 and "
-                    "headword like ? escape '\\' and headword <> ? limit ?",
-                    (pattern, word, PHRASE_SCAN)).fetchall()
-        found = []
-        for headword, body, rank in rows:
-            if headword.lower() == word.lower() or not body:
-                continue
-            if query_tokens and not is_chinese(word) and not _contains(tokens(headword), query_tokens):
-                continue
-            found.append((-rank, len(headword), headword, body.split("\n")[0]))
-        found.sort()
+        wanted = [] if is_chinese(word) else tokens(word)
+        if wanted:
+            rows = self._rows("select e.headword, e.body, e.rank from tokens t join entries e "
+                              "on e.id = t.entry where t.token = ? limit ?",
+                              (max(wanted, key=len), PHRASE_SCAN))
+            rows = [r for r in rows if _contains(tokens(r[0]), wanted)]
+        else:
+            rows = self._rows("select headword, body, rank from entries where chinese = 1 "
+                              "and headword like ? escape '\\' limit ?",
+                              ("%" + _like_escape(word) + "%", PHRASE_SCAN))
+        found = sorted((-rank, len(headword), headword, body.split("\n")[0])
+                       for headword, body, rank in rows
+                       if body and headword.lower() != word.lower())
         return [(h, t) for _, _, h, t in found[:limit]]
+
+    def _rows(self, sql, parameters):
+        with self.lock:
+            return self.db.execute(sql, parameters).fetchall()
 
     def headwords_starting(self, text, limit):
         """Headwords that begin text, longest first (for word segmentation)."""
-        with self.lock:
-            rows = self.db.execute(
-                "select distinct headword from entries where chinese = 1 and "
-                "headword in (%s)" % ",".join("?" * len(text)),
-                [text[:n] for n in range(1, len(text) + 1)]).fetchall()
+        rows = self._rows("select distinct headword from entries where chinese = 1 and "
+                          "headword in (%s)" % ",".join("?" * len(text)),
+                          [text[:n] for n in range(1, len(text) + 1)])
         return sorted((r[0] for r in rows), key=len, reverse=True)[:limit]
 
 

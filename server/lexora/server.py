@@ -58,40 +58,47 @@ class _Connection(socketserver.BaseRequestHandler):
             self.server.slots.release()
 
     def _serve(self, sock):
+        """Reads and answers requests until the peer closes, an answer
+        closes the connection, or a request cannot be read."""
         app = self.server.app
-        stream = sock.makefile("rb")
-        first = True
-        for _ in range(MAX_REQUESTS_PER_CONNECTION):
-            try:
-                request = httpio.read_request(stream)
-            except httpio.HttpError as err:
-                app.log(self.client_address, None, err.status, 0, err.message)
-                _send_quietly(sock, httpio.error_bytes(err.status, err.message))
-                _linger(sock)
-                return
-            if request is None:
-                return
-            if first and app.answer_mode == "interstitial":
-                first = False
-                sock.sendall(httpio.interstitial_answer())
-                app.log(self.client_address, request, 200, 0, "gateway page")
-                continue
-            first = False
+        gateway_page_due = app.answer_mode == "interstitial"
+        with sock.makefile("rb") as stream:
+            for _ in range(MAX_REQUESTS_PER_CONNECTION):
+                try:
+                    request = httpio.read_request(stream)
+                except httpio.HttpError as err:
+                    app.log(self.client_address, None, err.status, 0, err.message)
+                    _send_quietly(sock, httpio.error_bytes(err.status, err.message))
+                    _linger(sock)
+                    return
+                if request is None:
+                    return
+                if gateway_page_due:
+                    # The operator's page first; the client sends the same
+                    # request again on this connection.
+                    gateway_page_due = False
+                    sock.sendall(httpio.interstitial_answer())
+                    app.log(self.client_address, request, 200, 0, "gateway page")
+                    continue
+                if not self._answer(sock, request):
+                    return
+
+    def _answer(self, sock, request):
+        """Answers one request; False when the connection ends with it."""
+        app = self.server.app
+        with self.server.active_lock:
+            self.server.active += 1
+        try:
+            answer = app.handle(request)
+        finally:
             with self.server.active_lock:
-                self.server.active += 1
-            try:
-                answer = app.handle(request)
-            finally:
-                with self.server.active_lock:
-                    self.server.active -= 1
-                    self.server.active_lock.notify_all()
-            mode = "length" if app.answer_mode == "interstitial" else app.answer_mode
-            data, close_after = httpio.frame_answer(answer, mode, request,
-                                                    request.keep_alive())
-            sock.sendall(data)
-            app.log(self.client_address, request, answer.status, len(answer.body))
-            if close_after:
-                return
+                self.server.active -= 1
+                self.server.active_lock.notify_all()
+        mode = "length" if app.answer_mode == "interstitial" else app.answer_mode
+        data, close_after = httpio.frame_answer(answer, mode, request, request.keep_alive())
+        sock.sendall(data)
+        app.log(self.client_address, request, answer.status, len(answer.body))
+        return not close_after
 
 
 def _send_quietly(sock, data):
