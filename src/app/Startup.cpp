@@ -6,7 +6,9 @@
 #include "app/QueryHistory.h"
 #include "app/UsageStats.h"
 #include "dictionary/DictionaryFile.h"
+#include "net/DeviceImei.h"
 #include "platform/device.h"
+#include "platform/display.h"
 #include "platform/fs.h"
 #include "platform/gdi.h"
 #include "platform/instance.h"
@@ -51,6 +53,7 @@ bool anotherCopyRuns(const std::string& deviceFolder) {
       if (w == kNoWindow) return;
       showWindow(w, SW_SHOW);
       setActiveWindow(w);
+      display::raise();
     });
   };
   if (instance::becomePrimary(folder, gClassName, bringForward)) return false;
@@ -96,9 +99,6 @@ std::u16string findProgramDirectory(const std::u16string& given) {
   return cut == std::u16string::npos ? path : path.substr(0, cut + 1);
 }
 
-// Step 12: the handset identity that requests carry. Read by the network
-// client when it is built.
-void readHandsetIdentity() {}
 
 // Step 13: the text-box context menu, filled by the toolkit.
 void fillTextMenu() {}
@@ -160,7 +160,7 @@ bool startProgram(Instance instance, const StartupOptions& options, int& exitCod
   values.programDirectory = findProgramDirectory(options.programDirectory);  // step 9
   loadConfig(values.programDirectory);             // step 10
   loadStats(values.programDirectory);              // step 11
-  readHandsetIdentity();                           // step 12
+  readDeviceImei();                                // step 12
   fillTextMenu();                                  // step 13
   loadPopupImages();                               // step 14
   createFrame(window);                             // step 15

@@ -2,7 +2,9 @@
 
 #include <map>
 
+#include "platform/automation.h"
 #include "platform/device.h"
+#include "platform/display.h"
 #include "platform/gdi.h"
 
 namespace platform::menubar {
@@ -72,8 +74,17 @@ LResult barProc(Hwnd window, std::uint32_t msg, WParam wParam, LParam lParam) {
   }
 }
 
+// The class, and the hooks through which the handset's soft-key buttons and
+// automation's `menu` command reach the visible bar.
 bool registerBarClass() {
   if (isClassRegistered(kClassName)) return true;
+  display::setSoftKeyPresser([](display::SoftKey key) {
+    Hwnd bar = visibleBar();
+    if (bar == kNoWindow || !isKeyEnabled(bar, static_cast<int>(key))) return false;
+    pressKey(bar, static_cast<int>(key));
+    return true;
+  });
+  automation::setMenuHandler([](int command) { return chooseCommand(command); });
   return registerClass({.name = kClassName, .proc = barProc});
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/device.h"
+#include "platform/display.h"
 #include "platform/process.h"
 #include "platform/program.h"
 
@@ -17,18 +18,15 @@ void startHandset() {
   // boot() has said why on stderr.
   platform::device::boot(kProgramManifest.highResolutionAware);
 
-  if (kProgramManifest.needsDisplay) {
-    // Display start-up goes here: the headless or SDL2 display for the
-    // profile's screen, with the task bar and soft-key bar.
-  }
-  // Automation start-up goes here: the command socket when
-  // LEXORA_AUTOMATION is set. SIGTERM and SIGINT handling (closing the
-  // main window) belongs with the display start-up.
+  // A program that shows windows gets the screen (headless or a real
+  // window), SIGTERM and SIGINT as closing its main window, and the
+  // automation socket when LEXORA_AUTOMATION names one.
+  if (kProgramManifest.needsDisplay) platform::display::boot();
 }
 
 // Undoes startHandset() once the program's entry has returned.
 void stopHandset() {
-  // Automation shut-down goes here, then the display's.
+  if (kProgramManifest.needsDisplay) platform::display::shutdown();
 }
 
 }  // namespace
