@@ -40,11 +40,26 @@ def _common(default):
     return common
 
 
+def user_cache():
+    return os.environ.get("XDG_CACHE_HOME") or os.path.join(os.path.expanduser("~"), ".cache")
+
+
+def index_dir(state_dir):
+    """Where the indexes of the large data files go: the user's cache, so
+    that servers with fresh state folders (tests) build them only once;
+    the state folder when the cache cannot be written."""
+    folder = os.path.join(user_cache(), "lexora-server", "index")
+    try:
+        os.makedirs(folder, exist_ok=True)
+        return folder if os.access(folder, os.W_OK) else os.path.join(state_dir, "cache")
+    except OSError:
+        return os.path.join(state_dir, "cache")
+
+
 def default_data():
     """The fixture sources of the repository, then the downloaded open data
     when it is there."""
-    cache = os.environ.get("XDG_CACHE_HOME") or os.path.join(os.path.expanduser("~"), ".cache")
-    full = os.path.join(cache, "lexora-data")
+    full = os.path.join(user_cache(), "lexora-data")
     folders = [REPO_DATA] if os.path.isdir(REPO_DATA) else []
     if any(os.path.isfile(os.path.join(full, name)) for name in FULL_DATA_FILES):
         folders.append(full)
@@ -81,7 +96,7 @@ def main(argv=None):
         if args.command == "deluser":
             return delete_user(StateDb(state_dir), args.name)
         if args.command == "index":
-            Dictionary(data_dirs, os.path.join(state_dir, "cache"), background=False).close()
+            Dictionary(data_dirs, index_dir(state_dir), background=False).close()
             return 0
         return run(args, state_dir, data_dirs)
     except (OSError, ValueError) as err:
@@ -94,7 +109,7 @@ def run(args, state_dir, data_dirs):
     portal_dir = next((os.path.join(d, "portal") for d in data_dirs
                        if os.path.isdir(os.path.join(d, "portal"))), None)
     portal = Portal(portal_dir, os.path.join(state_dir, "pageupdate.log"))
-    dictionary = Dictionary(data_dirs, os.path.join(state_dir, "cache"))
+    dictionary = Dictionary(data_dirs, index_dir(state_dir))
     app = App(dictionary, Speech(os.path.join(state_dir, "speech")), portal,
               accounts.Accounts(state, auto_register=args.auto_register), state,
               answer_mode=args.answer_mode)

@@ -4,13 +4,16 @@ phrases that contain a word.
 The full ECDICT has about 770,000 entries; reading its CSV takes too long for
 every start, so its index is built once into a file under the state folder
 and reused while the source file keeps its size and modification time. The
-small fixture files get an index in memory at each start.
+small fixture files get an index in memory at each start. Several servers
+may build the same index at once: each writes its own file and renames it
+into place.
 """
 
 import glob
 import os
 import sqlite3
 import threading
+import time
 
 from .sources import Entry, is_chinese, tokens
 
@@ -156,8 +159,7 @@ def cached_store(source_path, cache_path, reader, name):
         except sqlite3.Error:
             pass
     os.makedirs(os.path.dirname(cache_path), exist_ok=True)
-    for stale in glob.glob(glob.escape(cache_path) + ".*.tmp"):
-        os.remove(stale)            # left by a server stopped while building
+    _remove_stale_builds(cache_path)
     temp = "%s.%d.tmp" % (cache_path, os.getpid())
     db = sqlite3.connect(temp, isolation_level=None)
     db.execute("pragma journal_mode = off")
@@ -169,6 +171,17 @@ def cached_store(source_path, cache_path, reader, name):
     db = sqlite3.connect("file:%s?mode=ro" % _uri_path(cache_path), uri=True,
                          check_same_thread=False, isolation_level=None)
     return EntryStore(db, name)
+
+
+def _remove_stale_builds(cache_path):
+    """Removes build files left by a server stopped while building; files
+    younger than an hour may belong to a server building right now."""
+    for stale in glob.glob(glob.escape(cache_path) + ".*.tmp"):
+        try:
+            if time.time() - os.path.getmtime(stale) > 3600:
+                os.remove(stale)
+        except OSError:
+            pass
 
 
 def _uri_path(path):

@@ -2,6 +2,8 @@
 data by the real server."""
 
 import os
+import shutil
+import tempfile
 import unittest
 
 from support import FIXTURES, RunningServer, ServerTest
@@ -82,9 +84,9 @@ class FullDataTest(unittest.TestCase):
 
     def test_full_formats_and_cached_index(self):
         full = os.path.join(FIXTURES, "full")
-        server = RunningServer(data=[full])
-        state = server.state
-        server.owned_state = False
+        cache = tempfile.mkdtemp(prefix="lexora-cache-")
+        env = dict(os.environ, XDG_CACHE_HOME=cache)
+        server = RunningServer(data=[full], env=env)
         try:
             root = server.xml("/search?q=perceive")
             self.assertEqual(root.findtext("phonetic-symbol"), "pə'si:v")
@@ -108,21 +110,22 @@ class FullDataTest(unittest.TestCase):
                 "custom-translation/translation/content"), '引用 &quot;x&quot;')
         finally:
             server.stop()
-        caches = os.listdir(os.path.join(state, "cache"))
-        self.assertEqual(len([c for c in caches if c.endswith(".sqlite")]), 2)
-        # A second start reuses the index files instead of building them again.
-        again = RunningServer(data=[full], state=state)
+        indexes = os.listdir(os.path.join(cache, "lexora-server", "index"))
+        self.assertEqual(len([name for name in indexes if name.endswith(".sqlite")]), 2)
+        # A second server, with a state folder of its own, reuses the index
+        # files instead of building them again.
+        again = RunningServer(data=[full], env=env)
         try:
             self.assertEqual(again.xml("/search?q=run").findtext("return-phrase"), "run")
             self.assertNotIn("indexing", again.log())
         finally:
             again.stop()
+            shutil.rmtree(cache, ignore_errors=True)
 
 
 class PhoneticMappingTest(unittest.TestCase):
 
     def test_mapping_file_and_pinyin(self):
-        import tempfile
         with tempfile.NamedTemporaryFile("w", suffix=".tsv", delete=False,
                                          encoding="utf-8") as handle:
             handle.write("# comment\nɪ\ti\nˈ\t'\nU+02D0\t:\n[\t\n")
