@@ -33,7 +33,8 @@ def search_answer(dictionary, query):
         parts.append(element("phonetic-symbol", cdata(phonetic)))
     if plausible_key(entry.headword):
         parts.append(element("dictcn-speach", cdata(entry.headword)))
-    parts.append(_custom_translation(entry))
+    if entry.lines or entry.similar:
+        parts.append(_custom_translation(entry))
     web = list(entry.web) + dictionary.phrases_with(entry.headword, WEB_PHRASES)
     if web:
         parts.append(_web_dict(web))

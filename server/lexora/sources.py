@@ -60,7 +60,7 @@ def read_tsv(path):
 def tsv_entry(headword, phonetic, explanation):
     entry = Entry(headword=headword, phonetic=phonetic, chinese=is_chinese(headword))
     lines = split_lines(explanation)
-    if lines and lines[0].startswith("[") and lines[0].endswith("]"):
+    if entry.chinese and lines and lines[0].startswith("[") and lines[0].endswith("]"):
         if not entry.phonetic:
             entry.phonetic = lines[0][1:-1]
         lines = lines[1:]

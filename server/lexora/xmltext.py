@@ -7,12 +7,18 @@ into the XML as CDATA, which keeps its blanks and line breaks whatever the
 client's XML reader does with white space.
 """
 
+import re
 from xml.sax.saxutils import escape
+
+# Characters XML 1.0 does not allow anywhere in a document.
+_NOT_XML = re.compile("[\x00-\x08\x0b\x0c\x0e-\x1f\ufffe\uffff\ud800-\udfff]")
 
 
 def cdata(text):
     """text as a CDATA section; text holding "]]>" is escaped instead, and
-    empty text stays empty (an element without content)."""
+    empty text stays empty (an element without content). Characters that
+    XML forbids are dropped."""
+    text = _NOT_XML.sub("", text)
     if not text:
         return ""
     if "]]>" in text:

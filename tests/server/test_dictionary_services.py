@@ -43,6 +43,7 @@ class SearchTest(ServerTest):
 
     def test_unknown_words_answer_only_the_query(self):
         for query, echoed in (("qwertyuiop", "qwertyuiop"), ("%3Cb%3E%26", "<b>&"),
+                              ("%01%1bx%5d%5d%3e", "x]]>"),
                               ("", ""), ("lj:", "lj:")):
             with self.subTest(query=query):
                 root = self.server.xml("/search?q=" + query)
