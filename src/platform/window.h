@@ -439,6 +439,12 @@ void queueKey(unsigned vk, bool down, char16_t typed = 0);
 // Queues characters: one WM_CHAR per UTF-16 unit to the focused window.
 void queueText(std::u16string_view text);
 Hwnd getCapture();
+// Tap-and-hold recognition for a window handling WM_LBUTTONDOWN: runs the
+// loop until the press has stayed put for kHoldMs (true; no WM_PENHOLD then
+// follows) or the pen comes up or moves away (false; that release or move
+// stays queued, so the window gets it after its WM_LBUTTONDOWN as usual).
+// Pen jitter within kHoldSlop is swallowed while it waits.
+bool waitForHold(Hwnd window);
 // Queues a call to run on the window thread in turn with the queued
 // messages (never inside the caller).
 void queueCall(std::function<void()> call);

@@ -239,7 +239,7 @@ bool convertEntry(Entry& e, Msg& msg) {
 // release (or a move) is already waiting in the queue.
 bool takeHold(Msg& msg) {
   PenState& p = state().pen;
-  if (!p.down || !p.holdPossible || nowMs() < p.holdDue || !isWindow(p.capture)) return false;
+  if (!p.down || !p.holdPossible || p.claimed || nowMs() < p.holdDue || !isWindow(p.capture)) return false;
   if (penEventsWaiting()) return false;
   p.holdPossible = false;
   msg = {p.capture, WM_PENHOLD, MK_LBUTTON, clientPoint(p.capture, p.origin), nowMs(), 0};
@@ -569,6 +569,56 @@ void queueCall(std::function<void()> call) {
 }
 
 Hwnd getCapture() { return onWindowThread() ? state().pen.capture : kNoWindow; }
+
+namespace {
+enum class FrontPen { None, Ends, Jitter };
+
+// Looks at a pen event at the front of the queue: one that ends a hold
+// stays there; a small move is taken off and dropped.
+FrontPen frontPen() {
+  State& s = state();
+  std::lock_guard lock(shared().mutex);
+  auto& q = shared().queue;
+  if (q.empty() || q.front().kind != Entry::Kind::Pen) return FrontPen::None;
+  const Entry& e = q.front();
+  bool still = e.pen == PenAction::Move && std::abs(e.point.x - s.pen.origin.x) <= kHoldSlop &&
+               std::abs(e.point.y - s.pen.origin.y) <= kHoldSlop;
+  if (!still) return FrontPen::Ends;
+  q.pop_front();
+  --gPenEntries;
+  return FrontPen::Jitter;
+}
+}  // namespace
+
+bool waitForHold(Hwnd window) {
+  if (!onWindowThread()) return false;
+  State& s = state();
+  if (!s.pen.down || s.pen.capture != window || !s.pen.holdPossible) return false;
+  s.pen.claimed = true;
+  Msg msg;
+  for (;;) {
+    PenState& p = s.pen;
+    if (!p.down || p.capture != window || !p.holdPossible) break;
+    FrontPen f = frontPen();
+    if (f == FrontPen::Ends) break;
+    if (f == FrontPen::Jitter) continue;
+    if (nowMs() >= p.holdDue) {
+      p.holdPossible = false;
+      p.claimed = false;
+      return true;
+    }
+    Next n = nextMessage(msg, false, false);
+    if (n == Next::Quit) break;
+    if (n == Next::Got) {
+      translateMessage(msg);
+      dispatchMessage(msg);
+      continue;
+    }
+    waitUntil(idleDeadline());
+  }
+  s.pen.claimed = false;
+  return false;
+}
 
 void setPenFilter(PenFilter filter) {
   if (onWindowThread()) state().penFilter = std::move(filter);

@@ -85,6 +85,7 @@ struct PenState {
   Point origin;             // screen point of the press
   std::uint64_t holdDue = 0;
   bool holdPossible = false;
+  bool claimed = false;     // waitForHold watches this press: no WM_PENHOLD
 };
 
 struct State {

@@ -42,7 +42,8 @@ LResult mainProc(Hwnd h, std::uint32_t msg, WParam w, LParam l) {
   }
 }
 
-// A button: grey, green once tapped; its text says what happened to it.
+// A button: grey, green once tapped; its text says what happened to it
+// (it asks for tap-and-hold recognition inside its press).
 LResult buttonProc(Hwnd h, std::uint32_t msg, WParam w, LParam l) {
   switch (msg) {
     case WM_LBUTTONUP:
@@ -50,8 +51,8 @@ LResult buttonProc(Hwnd h, std::uint32_t msg, WParam w, LParam l) {
       if (getWindowText(h) != u"held") setWindowText(h, u"pressed");
       invalidateRect(h, nullptr);
       return 0;
-    case WM_PENHOLD:
-      setWindowText(h, u"held");
+    case WM_LBUTTONDOWN:
+      if (waitForHold(h)) setWindowText(h, u"held");
       return 0;
     case WM_PAINT: {
       PaintScope paint(h);

@@ -81,6 +81,55 @@ TEST_F(Input, TapAndHoldRecognition) {
   }
 }
 
+// Asks for tap-and-hold recognition inside its press, as edit boxes do.
+std::vector<bool> gHoldResults;
+LResult holderProc(Hwnd h, std::uint32_t msg, WParam w, LParam l) {
+  recordingProc(h, msg, w, l);
+  if (msg == WM_LBUTTONDOWN) gHoldResults.push_back(waitForHold(h));
+  return 0;
+}
+
+TEST_F(Input, WaitForHoldInsideThePress) {
+  ASSERT_TRUE(registerClass({"holder", holderProc, 0, {}}));
+  CreateArgs a;
+  a.className = "holder";
+  a.parent = main;
+  a.style = WS_CHILD | WS_VISIBLE;
+  a.rect = {0, 0, 40, 40};
+  Hwnd holder = createWindow(a);
+  struct Case {
+    const char* name;
+    std::vector<std::pair<PenAction, Point>> queued;  // after the press at (10, 10)
+    bool held;
+    std::uint64_t elapsed;
+  };
+  const Case cases[] = {
+      {"tap", {{PenAction::Up, {10, 10}}}, false, 0},
+      {"moved away", {{PenAction::Move, {30, 10}}, {PenAction::Up, {30, 10}}}, false, 0},
+      {"held", {}, true, kHoldMs},
+      {"held with jitter", {{PenAction::Move, {12, 9}}}, true, kHoldMs},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    seen().clear();
+    gHoldResults.clear();
+    std::uint64_t t0 = nowMs();
+    queuePen(PenAction::Down, {10, 10});
+    for (auto& [act, p] : c.queued) queuePen(act, p);
+    pumpPending();
+    EXPECT_EQ(gHoldResults, std::vector<bool>{c.held});
+    EXPECT_EQ(nowMs() - t0, c.elapsed);
+    queuePen(PenAction::Up, {10, 10});
+    pumpFor(1000);
+    EXPECT_TRUE(seenOf(WM_PENHOLD).empty()) << "a watched press gets no hold message";
+    ASSERT_EQ(seenOf(WM_LBUTTONUP, holder).size(), 1u) << "the release comes after the press";
+    std::uint32_t last = 0;
+    for (const Seen& s : seen())
+      if (s.msg == WM_LBUTTONDOWN || s.msg == WM_LBUTTONUP) last = s.msg;
+    EXPECT_EQ(last, WM_LBUTTONUP);
+  }
+}
+
 TEST_F(Input, KeysGoToTheFocusThenTheActiveWindow) {
   queueKey(VK_DOWN, true);
   pumpPending();
