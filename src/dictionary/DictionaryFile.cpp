@@ -201,7 +201,18 @@ bool DictionaryFile::readBlock(Direction d, int offset, int length) {
     list.clear();
     return false;
   }
-  return parseBlockRecords(buffer_, list);
+  bool whole = parseBlockRecords(buffer_, list);
+  releaseLargeBuffer();
+  return whole;
+}
+
+// Blocks and entries written by lxd are small; the room a corrupt length
+// made the buffer take is given back at once instead of being kept.
+void DictionaryFile::releaseLargeBuffer() {
+  if (buffer_.capacity() > kKeptBufferBytes) {
+    buffer_.clear();
+    buffer_.shrink_to_fit();
+  }
 }
 
 bool DictionaryFile::readEnglishBlock(int offset, int length) {
@@ -221,6 +232,7 @@ bool DictionaryFile::readEntry(Direction d, int offset, int length, std::u16stri
   std::string_view bytes(buffer_);
   bytes = bytes.substr(0, bytes.find('\0'));
   appendUtf8AsUtf16(bytes, out);
+  releaseLargeBuffer();
   if (d == DIRECTION_ENGLISH) applyPhoneticCode(out);
   return true;
 }

@@ -114,6 +114,9 @@ private:
   bool loadIndex(int offset, int length, std::vector<IndexRecord>& index);
   bool readBlock(Direction d, int offset, int length);
   bool readEntry(Direction d, int offset, int length, std::u16string& out);
+  void releaseLargeBuffer();
+
+  static constexpr std::size_t kKeptBufferBytes = 64 * 1024;
 
   std::FILE* file_ = nullptr;
   long fileSize_ = 0;
@@ -122,7 +125,7 @@ private:
   std::vector<BlockRecord> enBlock_, zhBlock_;
   std::vector<BlockRecord> suggestions_;
   bool enIndexComplete_ = false, zhIndexComplete_ = false;
-  std::string buffer_;  // bytes of the last block or entry read; at most 16 MiB
+  std::string buffer_;  // bytes of the last block or entry read; at most 16 MiB, kept only up to 64 KiB
 };
 
 // Turns the phonetic letter code of an English entry into phonetic symbols:
