@@ -213,6 +213,20 @@ void raise() {
   if (state().open && state().kind == Kind::Sdl) sdl::raise();
 }
 
+void requestFront() {
+  queueCall([] {
+    Hwnd main = getMainWindow();
+    if (main == kNoWindow) return;
+    if (!isWindowVisible(main)) showWindow(main, SW_SHOWNA);
+    setActiveWindow(main);
+    std::vector<Hwnd> owned;
+    for (Hwnd t : getTopLevelWindows())
+      if (getOwner(t) == main && isWindowVisible(t)) owned.push_back(t);
+    for (auto it = owned.rbegin(); it != owned.rend(); ++it) setActiveWindow(*it);
+    raise();
+  });
+}
+
 // ---- Soft keys ---------------------------------------------------------------
 
 void setSoftKeys(Hwnd owner, std::u16string leftText, std::u16string rightText, bool leftEnabled,

@@ -49,9 +49,15 @@ Rect softKeyBarRect();
 // Writes the screen as it is now (after painting what waits) to a PNG file.
 bool screenshot(const std::string& path);
 
-// Brings the SDL window to the front of the desktop (a second launch asks
-// for this); nothing for the headless display.
+// Brings the SDL window to the front of the desktop; nothing for the
+// headless display.
 void raise();
+
+// What a second launch asks of the running copy; safe from any thread. From
+// the loop: shows the main window again if it was minimised, makes it active
+// with the windows it owns above it (the last of them active), and raises
+// the SDL window.
+void requestFront();
 
 // ---- Soft keys -----------------------------------------------------------
 //

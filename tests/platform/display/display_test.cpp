@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <thread>
 
 #include "platform/display.h"
 #include "platform/image.h"
@@ -150,6 +151,27 @@ TEST_F(Display, OwnSoftKeysTakeTapsAndCallTheHandler) {
   pumpPending();
   ASSERT_EQ(gKeys.size(), 1u);
   EXPECT_EQ(gKeys[0].second, display::SoftKey::Right);
+}
+
+TEST_F(Display, RequestFrontFromAnotherThreadRestoresTheMainWindowAndItsDialog) {
+  Hwnd main = window("plain", {kUseDefault, kUseDefault, kUseDefault, kUseDefault});
+  CreateArgs d;
+  d.className = "plain";
+  d.parent = main;  // owned, not a child
+  d.style = WS_VISIBLE;
+  d.rect = {20, 60, 200, 200};
+  Hwnd dialog = createWindow(d);
+  Hwnd other = window("plain", {0, 100, 50, 150});
+  showWindow(main, SW_MINIMIZE);
+  EXPECT_EQ(getActiveWindow(), other);
+  std::thread([] { display::requestFront(); }).join();
+  pumpPending();
+  EXPECT_TRUE(isWindowVisible(main));
+  EXPECT_EQ(getActiveWindow(), dialog);
+  auto tops = getTopLevelWindows();
+  ASSERT_EQ(tops.size(), 3u);
+  EXPECT_EQ(tops[0], dialog);
+  EXPECT_EQ(tops[1], main);
 }
 
 TEST_F(Display, KindFromTheEnvironment) {
