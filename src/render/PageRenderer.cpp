@@ -220,6 +220,253 @@ size_t findPhoneticMarker(const std::string& page, size_t from) {
   return slot == npos ? npos : slot + kPhoneticSlot.find(kPhoneticMarker);
 }
 
+// A page being filled from the template. Everything before `cursor` may
+// hold inserted text; markers are looked for only behind it.
+struct PageFill {
+  std::string page;
+  size_t cursor;
+  PageRenderer::Positions& pos;
+};
+
+// Replaces the phrase placeholder by the phrase.
+void fillPhrase(PageFill& f, const std::string& phrase) {
+  size_t at = f.page.find(kPhraseMarker);
+  if (at == npos) return;
+  f.page.replace(at, kPhraseMarker.size(), phrase);
+  f.pos.phrase = static_cast<long>(at);
+  f.cursor = at + phrase.size();
+}
+
+// Fills the phonetic placeholder with the element's text, or removes it
+// with its brackets when there is no text. Returns where the placeholder
+// stood, npos without one.
+size_t fillPhonetic(PageFill& f, const TiXmlElement* phonetic) {
+  size_t at = findPhoneticMarker(f.page, f.cursor);
+  if (at == npos) return npos;
+  f.page.erase(at, kPhoneticMarker.size());
+  std::string_view text = textOf(phonetic);
+  if (!text.empty()) {
+    f.page.insert(at, text);
+    f.cursor = at + text.size();
+    f.pos.phonetic = static_cast<long>(f.cursor + 1);  // behind the "]"
+  } else {
+    f.page.erase(at - 1, 2);  // "[" and "]": the slot guarantees both
+    f.cursor = at - 1;
+    f.pos.phonetic = static_cast<long>(f.cursor);
+  }
+  return at;
+}
+
+// Inserts the pronunciation link right behind the phonetic span's "</span>".
+void fillAudioLink(PageFill& f) {
+  size_t at = std::min(static_cast<size_t>(f.pos.phonetic) + 7, f.page.size());
+  f.page.insert(at, kAudioLink);
+  f.pos.phonetic = static_cast<long>(at);
+  f.cursor = at + kAudioLink.size();
+}
+
+// One "<li>" item: the text, or its word links for a Chinese phrase.
+void addTextItem(ItemList& items, std::string_view text, int chinese) {
+  size_t mark = items.begin();
+  items.text() += "<li>";
+  if (chinese) appendWordLinks(items.text(), text, items.limit());
+  else items.text() += text;
+  items.text() += "</li>";
+  items.finish(mark);
+}
+
+// Inserts the similar words into their list, or removes the block that
+// holds the list when the reply has none.
+void fillSimilar(PageFill& f, const TiXmlElement* custom, int chinese, size_t similarAt,
+                 size_t blockStart, size_t blockEnd) {
+  if (const TiXmlElement* similar = child(custom, "similar-words")) {
+    ItemList words(roomLeft(f.page));
+    for (const TiXmlElement* s = child(similar, "similar"); s; s = s->NextSiblingElement("similar"))
+      addTextItem(words, textOf(s), chinese);
+    f.page.insert(similarAt, words.text());
+    f.cursor = similarAt + words.size();
+  } else if (blockStart != npos && blockEnd != npos && blockStart <= similarAt &&
+             blockEnd > similarAt) {
+    f.page.erase(blockStart, blockEnd - blockStart);
+    f.cursor = blockStart;
+  } else {
+    f.cursor = similarAt;
+  }
+  f.pos.similar = static_cast<long>(f.cursor);
+}
+
+// Basic translations and similar words, or, without "custom-translation",
+// the removal of their whole section.
+void fillCustom(PageFill& f, const TiXmlElement* custom, int chinese) {
+  size_t sectionFrom = f.cursor;
+  size_t basicAt = f.page.find(kBasicMarker, f.cursor);
+  if (basicAt == npos) return;
+  f.page.erase(basicAt, kBasicMarker.size());
+  f.cursor = basicAt;
+  size_t similarAt = f.page.find(kSimilarMarker, basicAt);
+  if (similarAt == npos) return;
+  f.page.erase(similarAt, kSimilarMarker.size());
+
+  if (!custom) {
+    size_t begin = f.page.find(kCustomBegin, sectionFrom);
+    size_t end = begin == npos ? npos : f.page.find(kCustomEnd, begin);
+    if (end != npos) {
+      f.page.erase(begin, end + kCustomEnd.size() - begin);
+      f.cursor = begin;
+    }
+    return;
+  }
+  ItemList basic(roomLeft(f.page));
+  for (const TiXmlElement* t = child(custom, "translation"); t; t = t->NextSiblingElement("translation"))
+    addTextItem(basic, textOf(child(t, "content")), chinese);
+  // The block is found in the template text before the items go in.
+  size_t blockStart = f.page.find(kDivOpen, basicAt);
+  size_t blockEnd = f.page.find(kDivClose, similarAt);
+  f.page.insert(basicAt, basic.text());
+  size_t shift = basic.size();
+  f.pos.basic = static_cast<long>(basicAt + shift);
+  if (blockStart != npos) blockStart += shift;
+  if (blockEnd != npos) blockEnd += shift + kDivClose.size();
+  f.pos.similarBlockStart = static_cast<long>(blockStart == npos ? 0 : blockStart);
+  f.pos.similarBlockEnd = static_cast<long>(blockEnd == npos ? 0 : blockEnd);
+  fillSimilar(f, custom, chinese, similarAt + shift, blockStart, blockEnd);
+}
+
+// Web translations: "<li>" key ": " translation "</li>" each.
+void fillWeb(PageFill& f, const TiXmlElement* web) {
+  size_t at = f.page.find(kWebMarker, f.cursor);
+  if (at == npos) return;
+  f.page.erase(at, kWebMarker.size());
+  ItemList items(roomLeft(f.page));
+  for (const TiXmlElement* w = child(web, "web-translation"); w;
+       w = w->NextSiblingElement("web-translation")) {
+    size_t mark = items.begin();
+    const TiXmlElement* trans = child(w, "trans");
+    items.text() += "<li>";
+    items.text() += textOf(child(w, "key"));
+    items.text() += ": ";
+    items.text() += textOf(trans ? trans->FirstChildElement() : nullptr);
+    items.text() += "</li>";
+    items.finish(mark);
+  }
+  f.page.insert(at, items.text());
+  f.cursor = at + items.size();
+  f.pos.web = static_cast<long>(f.cursor);
+}
+
+// Example sentences, and the more-sentences link kept only when the server
+// holds more; without "example-sentences" the whole section goes.
+void fillSentences(PageFill& f, const TiXmlElement* sentences) {
+  size_t sectionFrom = f.cursor;
+  if (size_t at = f.page.find(kSentenceMarker, f.cursor); at != npos) {
+    f.page.erase(at, std::min(kSentenceMarker.size() + 1, f.page.size() - at));
+    f.pos.sentence = f.pos.sentenceListStart = f.pos.sentenceListEnd = static_cast<long>(at);
+    if (sentences) {
+      ItemList items(roomLeft(f.page));
+      collectSentences(items, sentences);
+      f.page.insert(at, items.text());
+      f.cursor = at + items.size();
+      f.pos.sentence = f.pos.sentenceListEnd = static_cast<long>(f.cursor);
+    }
+  }
+  if (sentences) {
+    if (!child(sentences, "sentence-count")) dropMoreLink(f.page, f.cursor);
+    return;
+  }
+  size_t begin = f.page.find(kSentenceStart, sectionFrom);
+  size_t end = begin == npos ? npos : f.page.find(kSentenceEnd, begin);
+  if (end != npos) f.page.erase(begin, end + kSentenceEnd.size() - begin);
+}
+
+// The phonetic line of an offline entry: "[" … "]" directly followed by
+// the entry's first "<br/>". Its text fills the phonetic placeholder;
+// without one the placeholder goes with its brackets. Returns where the line
+// walk starts in the entry.
+size_t fillOfflinePhonetic(PageFill& f, const std::string& e) {
+  size_t open = e.find('['), close = e.find(']'), br = e.find("<br/>");
+  bool line = open != npos && close != npos && br != npos && br == close + 1 && open < close;
+  size_t at = findPhoneticMarker(f.page, f.cursor);
+  if (at != npos) {
+    f.page.erase(at, kPhoneticMarker.size());
+    if (line) {
+      f.page.insert(at, e, open + 1, close - open - 1);
+      f.cursor = at + (close - open - 1);
+    } else {
+      f.page.erase(at - 1, 2);
+      f.cursor = at - 1;
+    }
+    f.pos.phonetic = static_cast<long>(f.cursor);
+  }
+  return line ? br + 5 : 0;
+}
+
+// Removes what follows the similar block up to the character before
+// "</body>": the web and sentence sections have no place offline.
+void dropOnlineSections(std::string& page, size_t similarAt) {
+  size_t blockEnd = page.find(kDivClose, similarAt);
+  if (blockEnd == npos) return;
+  blockEnd += kDivClose.size();
+  size_t body = page.find(kBodyClose, blockEnd);
+  if (body != npos && body > blockEnd + 1) page.erase(blockEnd, body - 1 - blockEnd);
+}
+
+// The two lists an offline entry fills.
+struct EntryLines {
+  explicit EntryLines(size_t room) : basic(room), similar(room) {}
+  ItemList basic, similar;
+  bool starSeen = false;
+};
+
+// Walks the entry's lines (segments ending at "<br/>", then the rest): a
+// line beginning with "*" is dropped and sends the lines after it to the
+// similar list; every other line is one item. For a Chinese phrase a line
+// becomes word links, and the rest is first cut at its semicolons.
+void walkEntryLines(EntryLines& lines, std::string_view e, int chinese) {
+  auto add = [&](std::string_view line, bool last) {
+    if (!line.empty() && line[0] == '*') {
+      lines.starSeen = true;
+      return;
+    }
+    ItemList& list = lines.starSeen ? lines.similar : lines.basic;
+    size_t mark = list.begin();
+    list.text() += "<li>";
+    if (!chinese) list.text() += line;
+    else if (last) appendSemicolonLinks(list.text(), line, list.limit());
+    else appendWordLinks(list.text(), line, list.limit());
+    list.text() += "</li>";
+    list.finish(mark);
+  };
+  size_t walk = 0;
+  for (size_t next; (next = e.find("<br/>", walk)) != npos; walk = next + 5)
+    add(e.substr(walk, next - walk), false);
+  if (walk < e.size()) add(e.substr(walk), true);
+}
+
+// Puts the walked lines into the page, followed by the link that asks the
+// server for the phrase; without a "*" line the similar block goes. Later
+// positions are filled first so that earlier ones stay valid.
+void placeEntryLines(PageFill& f, EntryLines& lines, size_t basicAt, size_t similarAt) {
+  std::string& page = f.page;
+  const size_t shift = lines.basic.size();
+  if (lines.starSeen) {
+    page.replace(similarAt, kSimilarMarker.size(), lines.similar.text());
+    page.insert(similarAt + lines.similar.size(), kSearchOnlineLink);
+    page.insert(basicAt, lines.basic.text());
+    f.pos.similar = static_cast<long>(similarAt + shift + lines.similar.size());
+  } else {
+    size_t blockStart = page.find(kDivOpen, basicAt);
+    size_t blockEnd = page.find(kDivClose, similarAt);
+    if (blockStart != npos && blockEnd != npos && blockStart <= similarAt) {
+      page.erase(blockStart, blockEnd + kDivClose.size() - blockStart);
+      f.pos.similarBlockStart = static_cast<long>(blockStart + shift);
+      f.pos.similarBlockEnd = static_cast<long>(blockEnd + kDivClose.size() + shift);
+    }
+    page.insert(basicAt, lines.basic.text());
+    page.insert(basicAt + shift, kSearchOnlineLink);
+  }
+  f.pos.basic = static_cast<long>(basicAt + shift);
+}
+
 // Checks that every needle stands in `text` in the given order; `at` ends
 // behind the last one.
 bool findInOrder(std::string_view text, std::initializer_list<std::string_view> needles,
@@ -294,7 +541,7 @@ bool PageRenderer::isUsableTemplate(std::string_view text) {
   size_t sentence = text.find(kSentenceMarker, at);
   if (sentence == npos || text.rfind(kListOpen) != lastList) return false;
   size_t listEnd = sentence + kSentenceMarker.size() + 2;
-  if (text.compare(listEnd, kListClose.size(), kListClose) != 0) return false;
+  if (listEnd > text.size() || text.compare(listEnd, kListClose.size(), kListClose) != 0) return false;
   at = listEnd;
   if (!findInOrder(text, {kListClose, kMoreLink, kSentenceEnd}, at)) return false;
   size_t body = text.find(kBodyClose, at);
@@ -340,151 +587,22 @@ bool PageRenderer::renderSearchReply(const char* xml) {
   if (!phraseElement) phraseElement = child(root, "original-query");
   if (!phraseElement) return false;
 
-  std::string page = activeTemplate();
   phrase_ = textOf(phraseElement);
   phraseIsChinese_ = hasHighByte(phrase_);
-  size_t cursor = 0;
-
-  if (size_t at = page.find(kPhraseMarker); at != npos) {
-    page.replace(at, kPhraseMarker.size(), phrase_);
-    pos_.phrase = static_cast<long>(at);
-    cursor = at + phrase_.size();
-  }
-
-  const TiXmlElement* phonetic = child(root, "phonetic-symbol");
-  size_t phoneticAt = findPhoneticMarker(page, cursor);
-  if (phoneticAt != npos) {
-    page.erase(phoneticAt, kPhoneticMarker.size());
-    std::string_view text = textOf(phonetic);
-    if (phonetic && !text.empty()) {
-      page.insert(phoneticAt, text);
-      cursor = phoneticAt + text.size();
-      pos_.phonetic = static_cast<long>(cursor + 1);
-    } else {
-      page.erase(phoneticAt - 1, 2);  // the brackets; the template has them
-      cursor = phoneticAt - 1;
-      pos_.phonetic = static_cast<long>(cursor);
-    }
-  }
-
+  PageFill fill{activeTemplate(), 0, pos_};
+  fillPhrase(fill, phrase_);
+  size_t phoneticAt = fillPhonetic(fill, child(root, "phonetic-symbol"));
   if (const TiXmlElement* speech = child(root, "dictcn-speach")) {
     speechKey_ = textOf(speech);
-    if (phoneticAt != npos) {
-      size_t at = std::min(static_cast<size_t>(pos_.phonetic) + 7, page.size());
-      page.insert(at, kAudioLink);
-      pos_.phonetic = static_cast<long>(at);
-      cursor = at + kAudioLink.size();
-    }
-  }
-
-  // Basic translations and similar words.
-  size_t customFrom = cursor;
-  size_t basicAt = page.find(kBasicMarker, cursor);
-  size_t similarAt = npos;
-  if (basicAt != npos) {
-    page.erase(basicAt, kBasicMarker.size());
-    cursor = basicAt;
-    similarAt = page.find(kSimilarMarker, basicAt);
-    if (similarAt != npos) page.erase(similarAt, kSimilarMarker.size());
+    if (phoneticAt != npos) fillAudioLink(fill);
   }
   const TiXmlElement* custom = child(root, "custom-translation");
-  if (custom && basicAt != npos && similarAt != npos) {
-    ItemList basic(roomLeft(page));
-    for (const TiXmlElement* t = child(custom, "translation"); t;
-         t = t->NextSiblingElement("translation")) {
-      size_t mark = basic.begin();
-      basic.text() += "<li>";
-      if (phraseIsChinese_) appendWordLinks(basic.text(), textOf(child(t, "content")), basic.limit());
-      else basic.text() += textOf(child(t, "content"));
-      basic.text() += "</li>";
-      basic.finish(mark);
-    }
-    size_t blockStart = page.find(kDivOpen, basicAt);
-    size_t blockEnd = page.find(kDivClose, similarAt);
-    page.insert(basicAt, basic.text());
-    basicAt += basic.size();
-    similarAt += basic.size();
-    blockStart = blockStart == npos ? npos : blockStart + basic.size();
-    blockEnd = blockEnd == npos ? npos : blockEnd + basic.size() + kDivClose.size();
-    pos_.similarBlockStart = static_cast<long>(blockStart);
-    pos_.similarBlockEnd = static_cast<long>(blockEnd);
-    if (const TiXmlElement* similar = child(custom, "similar-words")) {
-      ItemList words(roomLeft(page));
-      for (const TiXmlElement* s = child(similar, "similar"); s;
-           s = s->NextSiblingElement("similar")) {
-        size_t mark = words.begin();
-        words.text() += "<li>";
-        if (phraseIsChinese_) appendWordLinks(words.text(), textOf(s), words.limit());
-        else words.text() += textOf(s);
-        words.text() += "</li>";
-        words.finish(mark);
-      }
-      page.insert(similarAt, words.text());
-      similarAt += words.size();
-      cursor = similarAt;
-    } else if (blockStart != npos && blockEnd != npos && blockStart <= similarAt &&
-               blockEnd > similarAt) {
-      page.erase(blockStart, blockEnd - blockStart);
-      cursor = blockStart;
-    } else {
-      cursor = similarAt;
-    }
-  } else if (!custom) {
-    size_t begin = page.find(kCustomBegin, customFrom);
-    size_t end = begin == npos ? npos : page.find(kCustomEnd, begin);
-    if (end != npos) {
-      page.erase(begin, end + kCustomEnd.size() - begin);
-      cursor = begin;
-    }
-  }
-  pos_.basic = static_cast<long>(basicAt == npos ? 0 : basicAt);
-  pos_.similar = static_cast<long>(similarAt == npos ? 0 : similarAt);
-
-  // Web translations.
+  fillCustom(fill, custom, phraseIsChinese_);
   const TiXmlElement* web = child(root, "lexor-web-dict");
-  if (size_t at = page.find(kWebMarker, cursor); at != npos) {
-    page.erase(at, kWebMarker.size());
-    ItemList items(roomLeft(page));
-    for (const TiXmlElement* w = child(web, "web-translation"); w;
-         w = w->NextSiblingElement("web-translation")) {
-      size_t mark = items.begin();
-      items.text() += "<li>";
-      items.text() += textOf(child(w, "key"));
-      items.text() += ": ";
-      const TiXmlElement* trans = child(w, "trans");
-      items.text() += textOf(trans ? trans->FirstChildElement() : nullptr);
-      items.text() += "</li>";
-      items.finish(mark);
-    }
-    page.insert(at, items.text());
-    cursor = at + items.size();
-    pos_.web = static_cast<long>(cursor);
-  }
+  fillWeb(fill, web);
+  fillSentences(fill, child(root, "example-sentences"));
 
-  // Example sentences.
-  const TiXmlElement* sentences = child(root, "example-sentences");
-  size_t sectionFrom = cursor;
-  if (size_t at = page.find(kSentenceMarker, cursor); at != npos) {
-    page.erase(at, std::min(kSentenceMarker.size() + 1, page.size() - at));
-    pos_.sentence = pos_.sentenceListStart = pos_.sentenceListEnd = static_cast<long>(at);
-    if (sentences) {
-      ItemList items(roomLeft(page));
-      collectSentences(items, sentences);
-      page.insert(at, items.text());
-      cursor = at + items.size();
-      pos_.sentence = pos_.sentenceListEnd = static_cast<long>(cursor);
-    }
-  }
-  if (sentences) {
-    if (!child(sentences, "sentence-count")) dropMoreLink(page, cursor);
-  } else {
-    size_t begin = page.find(kSentenceStart, sectionFrom);
-    size_t end = begin == npos ? npos : page.find(kSentenceEnd, begin);
-    if (end != npos) page.erase(begin, end + kSentenceEnd.size() - begin);
-  }
-
-  if (!custom && !web) return true;  // the page stays the not-found page
-  page_.swap(page);
+  if (custom || web) page_.swap(fill.page);  // else the not-found page stays
   return true;
 }
 
@@ -528,86 +646,20 @@ bool PageRenderer::renderLocalEntry(const char16_t* entry, const char16_t* word)
   phraseIsChinese_ = hasHighByte(phrase_);
   const std::string e = platform::text::toUtf8(entry);
 
-  std::string page = activeTemplate();
-  size_t cursor = 0;
-  if (size_t at = page.find(kPhraseMarker); at != npos) {
-    page.replace(at, kPhraseMarker.size(), phrase_);
-    pos_.phrase = static_cast<long>(at);
-    cursor = at + phrase_.size();
+  PageFill fill{activeTemplate(), 0, pos_};
+  fillPhrase(fill, phrase_);
+  size_t walk = fillOfflinePhonetic(fill, e);
+  size_t basicAt = fill.page.find(kBasicMarker, fill.cursor);
+  size_t similarAt = basicAt == npos ? npos : fill.page.find(kSimilarMarker, basicAt);
+  if (similarAt != npos) {
+    fill.page.erase(basicAt, kBasicMarker.size());
+    similarAt -= kBasicMarker.size();
+    dropOnlineSections(fill.page, similarAt);
+    EntryLines lines(roomLeft(fill.page) / 2);
+    walkEntryLines(lines, std::string_view(e).substr(walk), phraseIsChinese_);
+    placeEntryLines(fill, lines, basicAt, similarAt);
   }
-  size_t phoneticAt = findPhoneticMarker(page, cursor);
-  if (phoneticAt != npos) page.erase(phoneticAt, kPhoneticMarker.size());
-
-  // The phonetic line: "[" … "]" directly followed by the first "<br/>".
-  size_t walk = 0;
-  size_t open = e.find('['), close = e.find(']'), br = e.find("<br/>");
-  bool phoneticLine = open != npos && close != npos && br != npos && br == close + 1 && open < close;
-  if (phoneticLine) walk = br + 5;
-  if (phoneticAt != npos) {
-    if (phoneticLine) {
-      page.insert(phoneticAt, e, open + 1, close - open - 1);
-      cursor = phoneticAt + (close - open - 1);
-    } else {
-      page.erase(phoneticAt - 1, 2);
-      cursor = phoneticAt - 1;
-    }
-    pos_.phonetic = static_cast<long>(cursor);
-  }
-
-  size_t basicAt = page.find(kBasicMarker, cursor);
-  size_t similarAt = basicAt == npos ? npos : page.find(kSimilarMarker, basicAt);
-  if (basicAt == npos || similarAt == npos) {
-    page_.swap(page);  // no lists to fill; the phrase is shown
-    return true;
-  }
-  page.erase(basicAt, kBasicMarker.size());
-  similarAt -= kBasicMarker.size();
-  if (size_t blockEnd = page.find(kDivClose, similarAt); blockEnd != npos) {
-    blockEnd += kDivClose.size();
-    size_t body = page.find(kBodyClose, blockEnd);
-    if (body != npos && body > blockEnd + 1) page.erase(blockEnd, body - 1 - blockEnd);
-  }
-
-  // Walk the lines; the rest behind the last "<br/>" is the last line.
-  ItemList basic(roomLeft(page) / 2), similar(roomLeft(page) / 2);
-  bool starSeen = false;
-  auto addLine = [&](std::string_view line, bool last) {
-    if (!line.empty() && line[0] == '*') {
-      starSeen = true;
-      return;
-    }
-    ItemList& list = starSeen ? similar : basic;
-    size_t mark = list.begin();
-    list.text() += "<li>";
-    if (!phraseIsChinese_) list.text() += line;
-    else if (last) appendSemicolonLinks(list.text(), line, list.limit());
-    else appendWordLinks(list.text(), line, list.limit());
-    list.text() += "</li>";
-    list.finish(mark);
-  };
-  std::string_view rest(e);
-  for (size_t next; (next = rest.find("<br/>", walk)) != npos; walk = next + 5)
-    addLine(rest.substr(walk, next - walk), false);
-  if (walk < rest.size()) addLine(rest.substr(walk), true);
-
-  if (starSeen) {
-    page.replace(similarAt, kSimilarMarker.size(), similar.text());
-    page.insert(similarAt + similar.size(), kSearchOnlineLink);
-    page.insert(basicAt, basic.text());
-    pos_.similar = static_cast<long>(similarAt + basic.size() + similar.size());
-  } else {
-    size_t blockStart = page.find(kDivOpen, basicAt);
-    size_t blockEnd = page.find(kDivClose, similarAt);
-    if (blockStart != npos && blockEnd != npos && blockStart <= similarAt) {
-      page.erase(blockStart, blockEnd + kDivClose.size() - blockStart);
-      pos_.similarBlockStart = static_cast<long>(blockStart + basic.size());
-      pos_.similarBlockEnd = static_cast<long>(blockEnd + kDivClose.size() + basic.size());
-    }
-    page.insert(basicAt, basic.text());
-    page.insert(basicAt + basic.size(), kSearchOnlineLink);
-  }
-  pos_.basic = static_cast<long>(basicAt + basic.size());
-  page_.swap(page);
+  page_.swap(fill.page);  // without the lists the page still shows the phrase
   return true;
 }
 

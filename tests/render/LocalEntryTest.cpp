@@ -220,6 +220,9 @@ TEST(PageTemplate, UnusableOrMissingTemplatesStillShowThePhrase) {
 TEST(PageTemplate, ShippedTemplateAndBuiltInOneAreUsable) {
   EXPECT_TRUE(PageRenderer::isUsableTemplate(PageRenderer::builtInTemplate()));
   EXPECT_TRUE(PageRenderer::isUsableTemplate(kTestTemplate));
+  // Cut templates are refused, wherever the cut falls.
+  for (size_t cut = 0; cut < kTestTemplate.find("</body>") + 7; ++cut)
+    EXPECT_FALSE(PageRenderer::isUsableTemplate(std::string_view(kTestTemplate).substr(0, cut))) << cut;
   std::ifstream file(LEXORA_SOURCE_DIR "/data/template.htm", std::ios::binary);
   std::string shipped((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   EXPECT_TRUE(PageRenderer::isUsableTemplate(shipped));
