@@ -19,8 +19,7 @@ from .portal import Portal
 from .speech import Speech
 from .statedb import StateDb
 
-REPO_DATA = os.path.join(os.path.dirname(__file__), "..", "..", "data", "dictionary")
-FULL_DATA_FILES = ("ecdict.csv", "cedict_ts.u8")
+from .dictionary import LARGE_SOURCES, REPO_DATA, large_source
 MAX_PASSWORD = 256
 
 
@@ -61,7 +60,7 @@ def default_data():
     when it is there."""
     full = os.path.join(user_cache(), "lexora-data")
     folders = [REPO_DATA] if os.path.isdir(REPO_DATA) else []
-    if any(os.path.isfile(os.path.join(full, name)) for name in FULL_DATA_FILES):
+    if any(large_source(full, places) for places, _, _ in LARGE_SOURCES):
         folders.append(full)
     return folders
 

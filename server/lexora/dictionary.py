@@ -2,7 +2,9 @@
 
 A data folder may hold any of: fixture *.tsv files, ECDICT's ecdict.csv,
 CC-CEDICT's cedict_ts.u8, a sentence file sentences.tsv (English<TAB>Chinese)
-and a phonetic-map.tsv. Several folders may be given; earlier folders win
+and a phonetic-map.txt. ECDICT and CC-CEDICT are also found where the
+data download unpacks them (ecdict/package/assets/, cedict/package/tests/).
+Several folders may be given; earlier folders win
 when two sources know the same headword, and the fixture files of a folder
 win over its full data. The large indexes are built in the background at
 the first start, so the server listens at once; look-ups wait until they
@@ -18,10 +20,22 @@ from . import entrystore, phonetics, sources
 from .sentences import SentenceIndex
 
 NOT_DICTIONARY_FILES = ("sentences.tsv", "phonetic-map.tsv")
-LARGE_SOURCES = (("ecdict.csv", sources.read_ecdict, "ecdict.sqlite"),
-                 ("cedict_ts.u8", sources.read_cedict, "cedict.sqlite"))
-REPO_PHONETIC_MAP = os.path.join(os.path.dirname(__file__), "..", "..", "data",
-                                 "dictionary", "phonetic-map.tsv")
+MAP_FILES = ("phonetic-map.txt", "phonetic-map.tsv")
+# (places inside a data folder, reader, index file name)
+LARGE_SOURCES = (
+    (("ecdict.csv", "ecdict/package/assets/ecdict.csv"), sources.read_ecdict, "ecdict.sqlite"),
+    (("cedict_ts.u8", "cedict/package/tests/cedict_ts.u8"), sources.read_cedict,
+     "cedict.sqlite"))
+REPO_DATA = os.path.join(os.path.dirname(__file__), "..", "..", "data", "dictionary")
+
+
+def large_source(folder, places):
+    """The first of the places that exists as a file in folder, or None."""
+    for place in places:
+        path = os.path.join(folder, place)
+        if os.path.isfile(path):
+            return path
+    return None
 
 
 class Dictionary:
@@ -29,17 +43,17 @@ class Dictionary:
         self.stores = []
         self.ready = threading.Event()
         self.sentences = SentenceIndex()
-        maps = [os.path.join(d, "phonetic-map.tsv") for d in data_dirs]
-        self.mapper = phonetics.PhoneticMapper(phonetics.load_map(maps + [REPO_PHONETIC_MAP]))
+        maps = [os.path.join(d, name) for d in data_dirs + [REPO_DATA] for name in MAP_FILES]
+        self.mapper = phonetics.PhoneticMapper(phonetics.load_map(maps))
         plan = []
         for folder in data_dirs:
             fixtures = [p for p in sorted(glob.glob(os.path.join(folder, "*.tsv")))
                         if os.path.basename(p) not in NOT_DICTIONARY_FILES]
             if fixtures:
                 plan.append(("tsv", fixtures))
-            for file_name, reader, cache_name in LARGE_SOURCES:
-                path = os.path.join(folder, file_name)
-                if os.path.isfile(path):
+            for places, reader, cache_name in LARGE_SOURCES:
+                path = large_source(folder, places)
+                if path:
                     cache = os.path.join(cache_dir, "%s-%s" % (_folder_tag(folder), cache_name))
                     plan.append(("large", (path, reader, cache)))
             sentence_file = os.path.join(folder, "sentences.tsv")

@@ -3,7 +3,7 @@
 The handset draws phonetic notation with one small picture per character
 and drops every character it has no picture for. Answers therefore carry
 IPA rewritten with the same mapping table the offline dictionary builder
-uses (phonetic-map.tsv: "FROM<TAB>TO" a line, "#" comments, a character
+uses (phonetic-map.txt: "FROM<TAB>TO" a line, "#" comments, a character
 written as U+XXXX where it is hard to see), then stripped of what still has
 no picture; pinyin with tone numbers is rewritten with tone marks.
 """
@@ -12,13 +12,12 @@ import os
 import re
 import unicodedata
 
-# Characters that have a picture on the handset, and ";" which it shows as a
-# blank between two variants.
-DRAWABLE = frozenset(";" + 
+# Characters that have a picture on the handset.
+DRAWABLE = frozenset(
     " '(),-.:[]" + "abcdefghijklmnopqrstuvwxyz"
     + "àáèéêìíòóùúü" + "āēěīōū" + "ǎǐǒǔǖǘǚǜ" + "æðŋθ" + "ɑɔəɛʃʊʌʒ" + "\u01be")
 
-# Used when no phonetic-map.tsv is found; the file, when present, wins.
+# Used when no phonetic-map.txt is found; the file, when present, wins.
 DEFAULT_MAP = {
     "ˈ": "'", "ˌ": ",", "ː": ":", "ˑ": "", "ɪ": "i", "ɡ": "g", "ɜ": "ə",
     "ɒ": "ɔ", "ɚ": "ə", "ɝ": "ə", "ɐ": "ʌ", "ᴧ": "ʌ", "ɵ": "ə", "ɘ": "ə",
@@ -26,13 +25,14 @@ DEFAULT_MAP = {
     "ʧ": "tʃ", "ʤ": "dʒ", "ʔ": "", "ε": "ɛ", "ә": "ə", "ʳ": "r", "ʲ": "j",
     "œ": "ə", "ø": "ə", "ç": "h", "χ": "h", "ʁ": "r", "ɣ": "g",
     "β": "b", "ɲ": "nj", "ʎ": "lj", "ɬ": "l", "ɦ": "h", "ɯ": "u", "ɤ": "ə",
-    "’": "'", "‘": "'", "`": "'", "ʼ": "'", "/": "",
+    "’": "'", "‘": "'", "`": "'", "ʼ": "'", "/": "", ";": " ",
 }
 
 _TONE_MARKS = {
     "a": "āáǎà", "e": "ēéěè", "i": "īíǐì", "o": "ōóǒò", "u": "ūúǔù", "ü": "ǖǘǚǜ",
 }
 _SYLLABLE = re.compile(r"([A-Za-züÜ:]+)([1-5])")
+_BLANKS = re.compile(r" {2,}")
 
 
 def load_map(paths):
@@ -91,14 +91,15 @@ class PhoneticMapper:
 
 def keep_drawable(text, lower=True):
     """Drops what the handset cannot draw (after lower-casing, for pinyin,
-    whose capitals only mark names)."""
+    whose capitals only mark names), then collapses and trims blanks."""
     text = unicodedata.normalize("NFC", text.lower() if lower else text)
-    return "".join(c for c in text if c in DRAWABLE).strip()
+    return _BLANKS.sub(" ", "".join(c for c in text if c in DRAWABLE)).strip()
 
 
 def mark_syllable(syllable, tone):
     """Puts the tone mark of one pinyin syllable: on "a" or "e", on the "o"
     of "ou", else on the last vowel; tone 5 (neutral) has no mark."""
+    syllable = syllable.replace("v", "ü").replace("V", "Ü")
     lower = syllable.lower()
     if tone == 5 or tone < 1:
         return syllable

@@ -52,7 +52,7 @@ def read_tsv(path):
     with open(path, encoding="utf-8", errors="replace") as handle:
         for line in handle:
             parts = line.rstrip("\r\n").split("\t")
-            if len(parts) < 3 or not parts[0].strip():
+            if line.startswith("#") or len(parts) < 3 or not parts[0].strip():
                 continue
             yield tsv_entry(parts[0].strip(), parts[1].strip(), parts[2])
 

@@ -124,6 +124,25 @@ class FullDataTest(unittest.TestCase):
             shutil.rmtree(cache, ignore_errors=True)
 
 
+    def test_open_data_where_the_download_unpacks_it(self):
+        folder = tempfile.mkdtemp(prefix="lexora-download-")
+        try:
+            for name, place in (("ecdict.csv", "ecdict/package/assets"),
+                                ("cedict_ts.u8", "cedict/package/tests")):
+                os.makedirs(os.path.join(folder, place))
+                shutil.copy(os.path.join(FIXTURES, "full", name), os.path.join(folder, place))
+            env = dict(os.environ, XDG_CACHE_HOME=folder)
+            server = RunningServer(data=[folder], env=env)
+            try:
+                self.assertEqual(server.xml("/search?q=run").findtext("return-phrase"), "run")
+                self.assertEqual(server.xml("/search?q=%e4%ba%ba").findtext("return-phrase"),
+                                 "人")
+            finally:
+                server.stop()
+        finally:
+            shutil.rmtree(folder, ignore_errors=True)
+
+
 class PhoneticMappingTest(unittest.TestCase):
 
     def test_mapping_file_and_pinyin(self):
@@ -139,7 +158,8 @@ class PhoneticMappingTest(unittest.TestCase):
                 self.assertEqual(mapper.ipa(ipa), drawn)
         for pinyin, marked in (("ni3 hao3", "nǐ hǎo"), ("lu:4", "lǜ"), ("gou3", "gǒu"),
                                ("ma5", "ma"), ("xiong1", "xiōng"), ("Bei3 jing1", "běi jīng"),
-                               ("er2", "ér"), ("nǚ", "nǚ")):
+                               ("er2", "ér"), ("nǚ", "nǚ"), ("lv4", "lǜ"),
+                               ("ni3  hao3", "nǐ hǎo")):
             with self.subTest(pinyin=pinyin):
                 self.assertEqual(mapper.pinyin(pinyin), marked)
 
