@@ -3,12 +3,16 @@
 // own builder, and so that single fields can be broken on purpose.
 #pragma once
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace lexora::test {
 
@@ -67,11 +71,22 @@ inline Layout buildFile(const Language& en, const Language& zh, long headwords) 
   return l;
 }
 
-// A file in a fresh folder under the test temporary directory.
+// A folder of this test process's own under the test temporary directory
+// (ctest runs test cases in parallel processes), removed when it ends.
+struct TempFolder {
+  std::filesystem::path path = std::filesystem::path(::testing::TempDir()) /
+                               ("lexora-dictionary-" + std::to_string(::getpid()));
+  TempFolder() { std::filesystem::create_directories(path); }
+  ~TempFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+};
+
+// Writes `bytes` to the file `name` in the process's temporary folder.
 inline std::string writeTemp(const std::string& name, const std::string& bytes) {
-  auto dir = std::filesystem::path(::testing::TempDir()) / "lexora-dictionary";
-  std::filesystem::create_directories(dir);
-  auto path = dir / name;
+  static TempFolder folder;
+  auto path = folder.path / name;
   std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   return path.string();
 }
