@@ -47,6 +47,7 @@ struct Client {
   std::size_t queuedBytes = 0;
   bool discarding = false;  // inside an over-long line
   std::string out;
+  bool eof = false;  // the client sends no more; its answers still go out
   bool closed = false;
 };
 
@@ -472,14 +473,17 @@ void frame(Client& c) {
     } else {
       bool tooLong = nl - start > kMaxLine;
       Line l{tooLong ? std::string() : c.in.substr(start, nl - start), tooLong};
-      c.queuedBytes += l.text.size();
+      c.queuedBytes += l.text.size() + 1;  // a blank line counts too
       c.lines.push_back(std::move(l));
     }
     start = nl + 1;
   }
   c.in.erase(0, start);
   if (c.in.size() > kMaxLine) {
-    if (!c.discarding) c.lines.push_back({{}, true});
+    if (!c.discarding) {
+      c.lines.push_back({{}, true});
+      c.queuedBytes += 1;
+    }
     c.discarding = true;
     c.in.clear();
   }
@@ -494,7 +498,8 @@ void readClient(Client& c) {
       frame(c);
       continue;
     }
-    if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) closeClient(c);
+    if (n == 0) c.eof = true;
+    else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) closeClient(c);
     return;
   }
 }
@@ -520,7 +525,7 @@ bool takeLine(int& clientId, Line& l) {
     if (c.closed || c.lines.empty()) continue;
     l = std::move(c.lines.front());
     c.lines.pop_front();
-    c.queuedBytes -= std::min(c.queuedBytes, l.text.size());
+    c.queuedBytes -= std::min(c.queuedBytes, l.text.size() + 1);
     clientId = c.id;
     s.nextTurn = (s.nextTurn + i + 1) % s.clients.size();
     return true;
@@ -536,7 +541,7 @@ std::uint64_t poll(bool idle) {
   s.inPoll = true;
   acceptClients();
   for (Client& c : s.clients)
-    if (!c.closed) readClient(c);
+    if (!c.closed && !c.eof) readClient(c);
   std::uint64_t next = advance();
   if (!s.pending.active && idle) {
     int id = 0;
@@ -546,7 +551,11 @@ std::uint64_t poll(bool idle) {
       next = advance();
     }
   }
-  for (Client& c : s.clients) writeClient(c);
+  for (Client& c : s.clients) {
+    writeClient(c);
+    bool busy = s.pending.active && s.pending.client == c.id;
+    if (c.eof && c.lines.empty() && c.out.empty() && !busy) closeClient(c);
+  }
   s.clients.erase(std::remove_if(s.clients.begin(), s.clients.end(), [](const Client& c) { return c.closed; }),
                   s.clients.end());
   // A line waiting behind a finished command needs another turn soon.
@@ -563,7 +572,7 @@ std::vector<WaitFd> waitFds() {
   if (s.listenFd >= 0) fds.push_back({s.listenFd, POLLIN});
   for (const Client& c : s.clients) {
     if (c.closed) continue;
-    short ev = c.queuedBytes < kMaxQueuedBytes ? POLLIN : 0;
+    short ev = !c.eof && c.queuedBytes < kMaxQueuedBytes ? POLLIN : 0;
     if (!c.out.empty()) ev |= POLLOUT;
     fds.push_back({c.fd, ev});
   }

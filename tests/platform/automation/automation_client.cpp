@@ -31,6 +31,10 @@ void Client::sendRaw(const std::string& bytes) {
   }
 }
 
+void Client::shutdownSending() {
+  if (fd_ >= 0) shutdown(fd_, SHUT_WR);
+}
+
 // Blocks until a whole line is there; "" when the connection ends first.
 std::string Client::readLine() {
   for (;;) {

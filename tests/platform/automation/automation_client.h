@@ -15,6 +15,8 @@ public:
   // (`multi` and a first line "ok..."), every line up to and including ".".
   std::string ask(const std::string& line, bool multi = false);
   void sendRaw(const std::string& bytes);
+  // Half-closes the connection: nothing more is sent, answers may still come.
+  void shutdownSending();
   std::string readLine();
 
 private:

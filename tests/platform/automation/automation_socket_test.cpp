@@ -168,7 +168,8 @@ TEST_F(Socket, BadInputOverTheSocketGetsErrorsAndTheLoopGoesOn) {
     c.sendRaw(std::string(au::kMaxLine + 10, 'x'));
     answers.push_back(c.ask("rest of the long line"));
     answers.push_back(c.ask("tap 30"));
-    c.sendRaw("tap 30 60\r\ntree\n");  // two at once, CR LF accepted
+    c.sendRaw("tap 30 60\r\nwait 10\n");  // two at once, CR LF accepted
+    c.shutdownSending();                     // answers still come after this
     answers.push_back(c.readLine());
     answers.push_back(c.readLine());
     postMessage(main, WM_CLOSE, 0, 0);
