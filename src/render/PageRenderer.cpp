@@ -2,9 +2,10 @@
 
 #include <tinyxml.h>
 
-#include <cstdio>
 #include <cstring>
+#include <optional>
 
+#include "platform/fs.h"
 #include "platform/text.h"
 
 namespace lexora {
@@ -479,28 +480,6 @@ bool findInOrder(std::string_view text, std::initializer_list<std::string_view> 
   return true;
 }
 
-// Reads a whole file of at most `limit` bytes. False when it cannot be
-// opened, is empty or is larger.
-bool readWholeFile(const std::string& path, size_t limit, std::string& out) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return false;
-  std::string data;
-  char chunk[16384];
-  size_t got;
-  bool tooBig = false;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-    if (data.size() + got > limit) {
-      tooBig = true;
-      break;
-    }
-    data.append(chunk, got);
-  }
-  std::fclose(file);
-  if (tooBig || data.empty()) return false;
-  out.swap(data);
-  return true;
-}
-
 // Cuts UTF-8 text to at most `limit` bytes without splitting a character.
 std::string cutUtf8(std::string text, size_t limit) {
   if (text.size() <= limit) return text;
@@ -558,15 +537,12 @@ std::unique_lock<std::recursive_mutex> PageRenderer::lock() const {
 }
 
 // The template path comes as the program builds it, with the handset's "\"
-// separators; on this system they are "/".
+// separators, which the platform's file layer maps.
 bool PageRenderer::loadTemplate(const std::u16string& path) {
-  std::string file = platform::text::toUtf8(path);
-  for (char& c : file)
-    if (c == '\\') c = '/';
-  std::string data;
-  if (!readWholeFile(file, kMaxTemplateBytes, data)) return false;
+  std::optional<std::string> data = platform::fs::readFile(platform::fs::nativePath(path), kMaxTemplateBytes);
+  if (!data || data->empty()) return false;
   std::lock_guard<std::recursive_mutex> guard(mutex_);
-  template_.swap(data);
+  template_.swap(*data);
   templateUsable_ = isUsableTemplate(template_);
   return true;
 }
