@@ -14,12 +14,11 @@ import sys
 
 from . import accounts, httpio, server
 from .app import App
-from .dictionary import Dictionary
+from .dictionary import LARGE_SOURCES, REPO_DATA, Dictionary, large_source
 from .portal import Portal
 from .speech import Speech
 from .statedb import StateDb
 
-from .dictionary import LARGE_SOURCES, REPO_DATA, large_source
 MAX_PASSWORD = 256
 
 
@@ -104,6 +103,7 @@ def main(argv=None):
 
 
 def run(args, state_dir, data_dirs):
+    """Builds the services from the data and state folders and serves."""
     state = StateDb(state_dir)
     portal_dir = next((os.path.join(d, "portal") for d in data_dirs
                        if os.path.isdir(os.path.join(d, "portal"))), None)

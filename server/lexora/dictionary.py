@@ -39,6 +39,8 @@ def large_source(folder, places):
 
 
 class Dictionary:
+    """Look-ups over the sources of the data folders, in their order."""
+
     def __init__(self, data_dirs, cache_dir, background=True):
         self.stores = []
         self.ready = threading.Event()
@@ -66,22 +68,28 @@ class Dictionary:
             self._load()
 
     def _load(self):
+        """Opens or builds every index of the plan in order; a source that
+        cannot be read is reported and skipped."""
         try:
             for kind, what in self._plan:
-                if kind == "tsv":
-                    entries = _merged(p for path in what for p in sources.read_tsv(path))
-                    self.stores.append(entrystore.memory_store(entries, "fixtures"))
-                else:
-                    path, reader, cache = what
-                    if not os.path.isfile(cache):
-                        print("lexora-server: indexing %s (first start only)" % path,
-                              file=sys.stderr, flush=True)
-                    self.stores.append(entrystore.cached_store(path, cache, reader,
-                                                               os.path.basename(path)))
-        except (OSError, ValueError) as err:
-            print("lexora-server: cannot load data: %s" % err, file=sys.stderr, flush=True)
+                try:
+                    self.stores.append(self._open(kind, what))
+                except Exception as err:         # keep serving the other sources
+                    print("lexora-server: cannot load %s: %s" % (what, err),
+                          file=sys.stderr, flush=True)
         finally:
             self.ready.set()
+
+    @staticmethod
+    def _open(kind, what):
+        if kind == "tsv":
+            entries = _merged(e for path in what for e in sources.read_tsv(path))
+            return entrystore.memory_store(entries, "fixtures")
+        path, reader, cache = what
+        if not os.path.isfile(cache):
+            print("lexora-server: indexing %s (first start only)" % path,
+                  file=sys.stderr, flush=True)
+        return entrystore.cached_store(path, cache, reader, os.path.basename(path))
 
     def close(self):
         """Closes the indexes loaded so far; an index still being built is
