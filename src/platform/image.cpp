@@ -1,4 +1,5 @@
-// Picture loading through SDL2_image, behind our own header checks.
+// Picture loading: PNG and JPEG through SDL2_image behind our own header
+// checks, GIF through our own reader.
 #include "platform/image.h"
 
 #include <SDL.h>
@@ -9,6 +10,7 @@
 #include <mutex>
 
 #include "platform/fs.h"
+#include "platform/gif.h"
 
 namespace platform::image {
 namespace {
@@ -83,32 +85,39 @@ bool skipGifBlocks(Bytes p, std::size_t n, std::size_t& i) {
   return false;
 }
 
-// Walks the GIF to its first image: its size (and the screen size, the
-// larger of each), and whether the image's data is all there.
-bool gifFirstFrame(Bytes p, std::size_t n, Size& out, bool& complete) {
+// Walks the whole GIF: every image must have a size of at least one pixel,
+// a sane LZW code size and all of its data. `out` receives the larger of
+// the screen size and the largest image. The decoder moves on to a later
+// image when the first is broken, so each one is checked, not only the first.
+bool gifCheck(Bytes p, std::size_t n, Size& out, bool& complete) {
   complete = false;
   if (n < 13) return false;
-  int w = static_cast<int>(le16(p + 6)), h = static_cast<int>(le16(p + 8));
+  out = {static_cast<int>(le16(p + 6)), static_cast<int>(le16(p + 8))};
   std::size_t i = 13;
   if (p[10] & 0x80) i += 3u << ((p[10] & 7) + 1);
-  while (i < n) {
+  bool haveImage = false;
+  while (i < n && p[i] != 0x3B) {
     if (p[i] == 0x21) {  // extension: label, then sub-blocks
       i += 2;
-      if (!skipGifBlocks(p, n, i)) return false;
+      if (!skipGifBlocks(p, n, i)) return haveImage;
     } else if (p[i] == 0x2C) {
-      if (i + 10 > n) return false;
+      if (i + 11 > n) return haveImage;
       Bytes d = p + i + 1;
-      out = {std::max(w, static_cast<int>(le16(d + 4))), std::max(h, static_cast<int>(le16(d + 6)))};
+      int w = static_cast<int>(le16(d + 4)), h = static_cast<int>(le16(d + 6));
+      if (w == 0 || h == 0) return false;
+      out = {std::max(out.width, w), std::max(out.height, h)};
       i += 10;
       if (d[8] & 0x80) i += 3u << ((d[8] & 7) + 1);
-      i += 1;  // LZW minimum code size
-      complete = i <= n && skipGifBlocks(p, n, i);
-      return true;
+      if (i >= n || p[i] < 2 || p[i] > 8) return haveImage;  // LZW minimum code size
+      ++i;
+      if (!skipGifBlocks(p, n, i)) return haveImage;
+      haveImage = true;
     } else {
       return false;
     }
   }
-  return false;
+  complete = haveImage;
+  return haveImage;
 }
 
 void initOnce() {
@@ -149,7 +158,7 @@ bool headerSize(const void* data, std::size_t size, Size& out) {
   switch (sniff(data, size)) {
     case Format::Png: return pngSize(p, size, out);
     case Format::Jpeg: return jpegSize(p, size, out);
-    case Format::Gif: return gifFirstFrame(p, size, out, complete);
+    case Format::Gif: return gifCheck(p, size, out, complete);
     case Format::Unknown: return false;
   }
   return false;
@@ -167,12 +176,13 @@ std::unique_ptr<gdi::Bitmap> loadMemory(const void* data, std::size_t size) {
   if (s.width < 1 || s.height < 1 || s.width > gdi::kMaxSurfaceSide || s.height > gdi::kMaxSurfaceSide) return nullptr;
   bool complete = true;
   if (format == Format::Jpeg) complete = jpegComplete(p, size);
-  if (format == Format::Gif) gifFirstFrame(p, size, s, complete);
+  if (format == Format::Gif) gifCheck(p, size, s, complete);
   if (!complete) return nullptr;
+  if (format == Format::Gif) return decodeGif(p, size);
   initOnce();
   SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
   if (!rw) return nullptr;
-  const char* type = format == Format::Png ? "PNG" : format == Format::Jpeg ? "JPG" : "GIF";
+  const char* type = format == Format::Png ? "PNG" : "JPG";
   SDL_Surface* decoded = IMG_LoadTyped_RW(rw, 1, type);
   if (!decoded) return nullptr;
   return toBitmap(decoded);

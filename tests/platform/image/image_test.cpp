@@ -8,8 +8,10 @@
 #include <zlib.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 namespace {
@@ -86,6 +88,66 @@ std::string makeGif(int w, int h, const std::vector<std::vector<int>>& frames, i
   return g;
 }
 
+// Real LZW compression as GIF encoders do it (growing code width, a clear
+// code when the table is full), for pictures that exercise the string table.
+std::string lzwBlocks(const std::vector<int>& pixels, int minCodeSize) {
+  const int clear = 1 << minCodeSize;
+  std::map<std::pair<int, int>, int> table;
+  int next = clear + 2, width = minCodeSize + 1;
+  std::string data;
+  unsigned long bits = 0;
+  int count = 0;
+  auto put = [&](int code) {
+    bits |= static_cast<unsigned long>(code) << count, count += width;
+    while (count >= 8) data += static_cast<char>(bits & 0xFF), bits >>= 8, count -= 8;
+  };
+  put(clear);
+  int cur = pixels[0];
+  for (std::size_t i = 1; i < pixels.size(); ++i) {
+    auto key = std::make_pair(cur, pixels[i]);
+    if (auto it = table.find(key); it != table.end()) {
+      cur = it->second;
+      continue;
+    }
+    put(cur);
+    if (next < 4096) {
+      table[key] = next++;
+      if (next > (1 << width) && width < 12) ++width;
+    } else {
+      put(clear);
+      table.clear(), next = clear + 2, width = minCodeSize + 1;
+    }
+    cur = pixels[i];
+  }
+  put(cur);
+  put(clear + 1);
+  if (count) data += static_cast<char>(bits & 0xFF);
+  std::string blocks;
+  for (std::size_t i = 0; i < data.size(); i += 255) {
+    std::string block = data.substr(i, 255);
+    blocks += static_cast<char>(block.size()) + block;
+  }
+  return blocks + '\0';
+}
+
+// A one-image GIF with a 256-colour local table (index k is grey k/2, red k).
+std::string makeLzwGif(int w, int h, const std::vector<int>& pixels, bool interlaced) {
+  std::string g = "GIF89a";
+  auto put16 = [&](int v) { g += static_cast<char>(v & 0xFF), g += static_cast<char>(v >> 8); };
+  put16(w), put16(h);
+  g += std::string("\0\0\0", 3);  // no global table
+  g += '\x2C', put16(0), put16(0), put16(w), put16(h);
+  g += static_cast<char>(0x87 | (interlaced ? 0x40 : 0));
+  for (int k = 0; k < 256; ++k) g += static_cast<char>(k), g += static_cast<char>(k / 2), g += static_cast<char>(k / 2);
+  g += '\x08';
+  std::vector<int> stored;  // interlaced files hold their rows in pass order
+  const int start[] = {0, 4, 2, 1}, step[] = {8, 8, 4, 2};
+  for (int pass = 0; pass < (interlaced ? 4 : 1); ++pass)
+    for (int y = interlaced ? start[pass] : 0; y < h; y += interlaced ? step[pass] : 1)
+      stored.insert(stored.end(), pixels.begin() + y * w, pixels.begin() + (y + 1) * w);
+  return g + lzwBlocks(stored, 8) + '\x3B';
+}
+
 // A PNG of one colour type from raw scanlines (each row without its
 // filter byte), with extra chunks such as PLTE and tRNS before the data.
 std::string makePng(int w, int h, int colorType, const std::vector<std::string>& rows,
@@ -109,6 +171,12 @@ std::string makePng(int w, int h, int colorType, const std::vector<std::string>&
   png += chunk("IHDR", be32(w) + be32(h) + std::string{8, static_cast<char>(colorType), 0, 0, 0});
   for (const auto& [type, data] : chunks) png += chunk(type, data);
   return png + chunk("IDAT", packed) + chunk("IEND", "");
+}
+
+std::string hexBytes(std::string_view hex) {
+  std::string out;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) out += static_cast<char>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16));
+  return out;
 }
 
 // Saves a surface as JPEG through SDL_image.
@@ -190,6 +258,35 @@ TEST_F(ImageFiles, GifGivesItsFirstFrameWithTransparency) {
   EXPECT_EQ(size, (Size{3, 2}));
 }
 
+// Pictures that fill the whole string table, compared with the picture
+// library's own reading of the same files.
+TEST_F(ImageFiles, CompressedAndInterlacedGifsDecodeLikeTheReferenceReader) {
+  const int w = 96, h = 80;
+  std::vector<int> pixels(static_cast<std::size_t>(w) * h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) pixels[y * w + x] = ((x / 3) * 7 + (y / 5) * 13 + (x * y) % 11) & 0xFF;
+  for (bool interlaced : {false, true}) {
+    const std::string gif = makeLzwGif(w, h, pixels, interlaced);
+    auto b = image::loadMemory(gif.data(), gif.size());
+    ASSERT_NE(b, nullptr) << interlaced;
+    ASSERT_EQ(b->size(), (Size{w, h}));
+    int wrong = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        int k = pixels[y * w + x];
+        if (b->pixel(x, y) != rgb(k, k / 2, k / 2)) ++wrong;
+      }
+    EXPECT_EQ(wrong, 0) << "interlaced " << interlaced;
+    SDL_Surface* ref = IMG_LoadTyped_RW(SDL_RWFromConstMem(gif.data(), static_cast<int>(gif.size())), 1, "GIF");
+    ASSERT_NE(ref, nullptr);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(ref, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(ref);
+    ASSERT_NE(rgba, nullptr);
+    EXPECT_EQ(std::memcmp(rgba->pixels, b->data(), static_cast<std::size_t>(w) * h * 4), 0);
+    SDL_FreeSurface(rgba);
+  }
+}
+
 // Bad input of every kind gives null: never a crash, a partial picture or
 // an allocation of the size a header merely claims.
 TEST_F(ImageFiles, BadFilesGiveNull) {
@@ -204,6 +301,12 @@ TEST_F(ImageFiles, BadFilesGiveNull) {
   hugePng[16] = 0, hugePng[17] = 1, hugePng[18] = '\x86', hugePng[19] = '\xA0';
   std::string wideGif = gif;  // logical screen of 5000 pixels
   wideGif[6] = '\x88', wideGif[7] = '\x13';
+  // Found by fuzzing: made the picture library's GIF reader corrupt its heap.
+  const std::string crafted = hexBytes(
+      "474946383961030001000003002c0000000003004600000247494638396103000001"
+      "d5d5d5d5d5d5d5d5d5d5d5d5d5d5d5d5d5d5d5d5d5d5d5d5d5d5d5d5d5d5d5d5d5d5"
+      "d5d5d5d5d5d5d5d5d5d5d5d5d5d5d5d5d5d5d5d5d5d5d5d5d5000003002c00000000"
+      "03000200000200");
   std::string badCrc = png;
   badCrc[30] ^= 0x55;
 
@@ -226,6 +329,9 @@ TEST_F(ImageFiles, BadFilesGiveNull) {
       {"gif header only", gif.substr(0, 13)},
       {"gif claiming 5000 pixels", wideGif},
       {"bmp", std::string("BM") + std::string(60, '\0')},
+      {"gif with garbage codes", crafted},
+      {"gif with a zero-size image", std::string("GIF89a\1\0\1\0\x80\0\0" "\0\0\0\xFF\xFF\xFF"
+                                                 "\x2C\0\0\0\0\0\0\1\0\0\x02\x02\x4C\x01\0\x3B", 35)},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(image::loadMemory(c.bytes.data(), c.bytes.size()), nullptr) << c.name;
