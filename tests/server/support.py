@@ -29,6 +29,8 @@ class RunningServer:
                 "--state", self.state, *extra]
         for folder in ([data] if isinstance(data, str) else data or []):
             args += ["--data", folder]
+        if env is None:             # keep the user's own cache out of tests
+            env = dict(os.environ, XDG_CACHE_HOME=os.path.join(self.state, "xdg-cache"))
         self.process = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                         stdin=subprocess.DEVNULL, env=env)
         line = self.process.stdout.readline().decode()
