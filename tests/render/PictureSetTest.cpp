@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/image.h"
 #include "render/PhoneticGlyphs.h"
 
 namespace lexora {
@@ -69,6 +70,19 @@ TEST(PictureSet, PhoneticPicturesShareOneHeight) {
     auto size = pictureSize(kAssets / "img/fonts" / (std::to_string(unit) + ".png"));
     EXPECT_EQ(size.second, 20) << static_cast<int>(unit);
     EXPECT_GE(size.first, 2) << static_cast<int>(unit);
+  }
+}
+
+// The program loads its pictures with the platform's own loader: every file
+// the build drew must come out of it at the size SDL2_image sees.
+TEST(PictureSet, ProgramLoaderReadsEveryPicture) {
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(kAssets)) {
+    std::string ext = entry.path().extension().string();
+    if (!entry.is_regular_file() || (ext != ".png" && ext != ".gif" && ext != ".jpg")) continue;
+    auto bitmap = platform::image::loadFile(entry.path().string());
+    ASSERT_TRUE(bitmap) << entry.path().string();
+    EXPECT_EQ(std::make_pair(bitmap->width(), bitmap->height()), pictureSize(entry.path()))
+        << entry.path().string();
   }
 }
 
