@@ -258,6 +258,12 @@ Result cmdKey(const std::vector<std::string_view>& w, Pending& p) {
     queueKey(VK_CONTROL, false);
     return waitFor(p, marker());
   }
+  Hwnd active = getActiveWindow();
+  if (equalsNoCase(name, "Escape") && getOwner(active) != kNoWindow) {
+    // A dialog or popup is in front: Escape is its close message.
+    postMessage(active, WM_CLOSE, 0, 0);
+    return waitFor(p, marker());
+  }
   for (const NamedKey& k : kNamedKeys)
     if (equalsNoCase(name, k.name)) {
       queueKey(k.vk, true, k.typed);

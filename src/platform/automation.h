@@ -9,7 +9,8 @@
 //   tree | html CONTROL-ID | items CONTROL-ID | launched
 // Answers: "ok ..." or "error ..."; multi-line answers end with a line ".".
 // `key` names: Return BackSpace Delete Escape Tab Up Down Left Right Home End,
-// and ctrl+LETTER. `hold` keeps the pen down kHoldMs. `wait` and `hold`
+// and ctrl+LETTER; while an owned window (a dialog or popup) is the active
+// window, `key Escape` sends it WM_CLOSE instead of a key. `hold` keeps the pen down kHoldMs. `wait` and `hold`
 // advance the clock (real time in real mode).
 #pragma once
 

@@ -97,6 +97,25 @@ TEST_F(Commands, TapTypeAndKeysReachTheFocusedWindow) {
   EXPECT_EQ(getWindowText(entry), std::u16string(u" a b 词") + u'\x01') << "ctrl+a types its control character";
 }
 
+TEST_F(Commands, EscapeClosesTheActiveDialogElseIsAKey) {
+  setFocus(entry);
+  gMessages.clear();
+  EXPECT_EQ(au::runCommand("key Escape"), "ok\n");
+  EXPECT_EQ(std::count(gMessages.begin(), gMessages.end(), WM_KEYDOWN), 1) << "no dialog: a key";
+  EXPECT_EQ(std::count(gMessages.begin(), gMessages.end(), WM_CLOSE), 0);
+  CreateArgs d;
+  d.className = "entry";
+  d.parent = main;  // owned: a dialog
+  d.style = WS_VISIBLE;
+  Hwnd dialog = createWindow(d);
+  ASSERT_EQ(getActiveWindow(), dialog);
+  gMessages.clear();
+  EXPECT_EQ(au::runCommand("key Escape"), "ok\n");
+  EXPECT_FALSE(isWindow(dialog)) << "closed by its close message";
+  EXPECT_EQ(std::count(gMessages.begin(), gMessages.end(), WM_KEYDOWN), 0);
+  EXPECT_EQ(getActiveWindow(), main);
+}
+
 TEST_F(Commands, HoldDragAndWaitMoveTheClock) {
   std::uint64_t t0 = nowMs();
   EXPECT_EQ(au::runCommand("hold 20 40"), "ok\n");
