@@ -117,6 +117,17 @@ TEST(EntryText, SlashesPhoneticLinesAndSimilarWords) {
   EXPECT_EQ(composeEntry(control, DIRECTION_ENGLISH), "a b c");
 }
 
+// The offline page reads "[...]" right before the first line break as the
+// phonetic line and a line starting with "*" as the similar-words mark.
+TEST(EntryText, ExplanationLinesNeverLookLikePhoneticOrMarkLines) {
+  SourceEntry bracket{"deck", "", {"n. 甲板 [网络]", "v. 装饰"}, {}};
+  EXPECT_EQ(composeEntry(bracket, DIRECTION_ENGLISH), "n. 甲板 [网络] \\nv. 装饰");
+  SourceEntry withPhonetic{"deck", "dek", {"n. 甲板 [网络]", "v. 装饰"}, {}};
+  EXPECT_EQ(composeEntry(withPhonetic, DIRECTION_ENGLISH), "/dek/\\nn. 甲板 [网络]\\nv. 装饰");
+  SourceEntry star{"star", "", {"*注意", "n. 星"}, {"*stars"}};
+  EXPECT_EQ(composeEntry(star, DIRECTION_ENGLISH), "＊注意\\nn. 星\\n*\\n＊stars");
+}
+
 // Builds `in` into a temporary file and opens it.
 void buildAndOpen(SourceEntries in, const BuildOptions& options, BuildResult& result, DictionaryFile& file,
                   const std::string& name) {

@@ -52,6 +52,14 @@ std::string cleanLine(std::string_view line, bool noSlash) {
   return std::string(trim(out));
 }
 
+// The page that shows an offline entry takes "[…]" directly before the first
+// line break for the phonetic line, and a line that begins with "*" for the
+// start of the similar words. Explanation lines must look like neither.
+std::string explanationLine(std::string line) {
+  if (!line.empty() && line[0] == '*') line.replace(0, 1, "\xEF\xBC\x8A");  // full-width asterisk
+  return line;
+}
+
 bool appendLine(std::string& text, std::string_view line) {
   std::size_t sep = text.empty() ? 0 : kSeparator.size();
   if (text.size() + sep + line.size() > kMaxEntryBytes) return false;
@@ -221,6 +229,10 @@ std::string composeEntry(const SourceEntry& e, Direction d) {
   for (const std::string& raw : e.lines) {
     std::string line = cleanLine(raw, noSlash);
     if (line.empty() || line == "*") continue;
+    line = explanationLine(std::move(line));
+    // Without a phonetic line, a first line ending in "]" would be taken for
+    // one: a blank behind it keeps the page from doing so.
+    if (first && text.empty() && line.back() == ']') line.push_back(' ');
     if (appendLine(text, line)) {
       first = false;
       continue;
@@ -235,7 +247,7 @@ std::string composeEntry(const SourceEntry& e, Direction d) {
   std::vector<std::string> similar;
   for (const std::string& s : e.similar) {
     std::string w = cleanLine(s, noSlash);
-    if (!w.empty() && w != "*" && w != e.headword) similar.push_back(w);
+    if (!w.empty() && w != "*" && w != e.headword) similar.push_back(explanationLine(std::move(w)));
   }
   if (!similar.empty() && text.size() + 2 * kSeparator.size() + 1 + similar[0].size() <= kMaxEntryBytes) {
     appendLine(text, "*");
