@@ -33,6 +33,8 @@ bool onWindowThread() {
   return none == self;
 }
 
+bool isWindowThread() { return gThread.load() == std::this_thread::get_id(); }
+
 Window* find(Hwnd h) {
   if (h == kNoWindow || !onWindowThread()) return nullptr;
   auto& ws = state().windows;
@@ -569,7 +571,7 @@ Hwnd getMainWindow() {
 // ---- Text -----------------------------------------------------------------------
 
 bool setWindowText(Hwnd h, std::u16string_view text) {
-  if (!onWindowThread()) {
+  if (!isWindowThread()) {
     if (!isWindow(h)) return false;
     Entry e;
     e.kind = Entry::Kind::SetText;

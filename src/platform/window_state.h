@@ -121,6 +121,8 @@ Shared& shared();
 
 // True on the window thread (binding the calling thread when none is bound yet).
 bool onWindowThread();
+// True on the window thread, without ever binding (for calls any thread may make).
+bool isWindowThread();
 // The window record, or null (also null off the window thread).
 Window* find(Hwnd h);
 inline std::uint32_t raw(Hwnd h) { return static_cast<std::uint32_t>(h); }
