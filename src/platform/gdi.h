@@ -137,7 +137,7 @@ public:
   // Narrows the clip rectangle (window coordinates).
   void intersectClip(const Rect& r);
   // Restricts drawing to a region given in window coordinates (a copy is
-  // kept); an empty Region() passed through clearClipRegion removes it.
+  // kept), as a window shaped by a region is; clearClipRegion lifts it.
   void setClipRegion(const Region& region);
   void clearClipRegion();
 
@@ -183,6 +183,11 @@ public:
   // Draws (or with DT_CALCRECT only measures) text in `rect` with the DT_
   // flags. Returns the height of the text block. With DT_CALCRECT, rect's
   // right and bottom become those of the text block and nothing is drawn.
+  // CR, LF and CR LF start new lines unless DT_SINGLELINE. DT_WORDBREAK
+  // breaks after blanks and next to CJK characters (never before closing
+  // or after opening punctuation); a word wider than the rectangle is
+  // broken between characters. DT_END_ELLIPSIS cuts every line that is too
+  // wide and ends it with "...". Text is clipped to rect unless DT_NOCLIP.
   int drawText(std::u16string_view text, Rect& rect, unsigned format);
 
   // The visible columns of one surface row: clip rectangle and region joined.
