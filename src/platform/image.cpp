@@ -164,9 +164,10 @@ bool headerSize(const void* data, std::size_t size, Size& out) {
   return false;
 }
 
-// Checks the format, the stated size and (JPEG, GIF) completeness first,
-// because the decoders would allocate the stated size and fill a cut-off
-// picture with grey instead of failing.
+// Checks the format, the stated size and the completeness of JPEG and GIF
+// files first: the JPEG decoder would allocate the stated size and fill a
+// cut-off picture with grey instead of failing. A GIF that passes the walk
+// over all its images goes to our own reader.
 std::unique_ptr<gdi::Bitmap> loadMemory(const void* data, std::size_t size) {
   if (!data || size > kMaxPictureBytes) return nullptr;
   auto p = static_cast<Bytes>(data);
