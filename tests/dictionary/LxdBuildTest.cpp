@@ -186,6 +186,31 @@ TEST(DictionaryBuilderTest, KeepsTheMostUsefulEntriesWithinTheAreaLimit) {
   EXPECT_FALSE(file.exactLookup(u"w001", entry));  // least frequent
 }
 
+// Everything before the English entry area must fit below 16 MiB (the area
+// bases are 6-digit fields): Chinese entries beyond that room are dropped,
+// the most useful kept.
+TEST(DictionaryBuilderTest, ChineseSideGetsTheRoomLeftBeforeTheEnglishEntries) {
+  SourceEntries in;
+  in.english.push_back({"word", "", {"n. 词"}, {}, 0, 0, 0});
+  const int kCount = 75000;  // about 18 MiB of distinct 240-byte entries
+  for (int i = 0; i < kCount; ++i) {
+    std::u16string w = {static_cast<char16_t>(0x4E00 + i % 20000), static_cast<char16_t>(0x4E00 + i / 20000)};
+    std::string text = std::to_string(i) + std::string(234, 'x');
+    in.chinese.push_back({toUtf8(w), "", {text}, {}, 0, i, i});
+  }
+  BuildResult result;
+  DictionaryFile file;
+  buildAndOpen(std::move(in), BuildOptions(), result, file, "front.lxd");
+  EXPECT_GT(result.chinese.kept, 60000);
+  EXPECT_GT(result.chinese.dropped, 0);
+  EXPECT_EQ(result.chinese.kept + result.chinese.dropped, kCount);
+  EXPECT_LE(file.header(HEADER_EN_ENTRY_BASE), kFieldLimit);
+  std::u16string entry;
+  EXPECT_TRUE(file.exactLookup(u"word", entry));
+  EXPECT_TRUE(file.exactLookup(u"\u4E00\u4E00", entry));           // rank 0: kept
+  EXPECT_FALSE(file.exactLookup(u"\u8897\u4E03", entry));          // rank 74999: dropped
+}
+
 TEST(SourceReaders, RefuseWhatCannotBePlacedNamingTheLine) {
   std::string tsv = test::writeTemp("refuse.tsv",
                                     "# comment\n"

@@ -258,11 +258,54 @@ std::string composeEntry(const SourceEntry& e, Direction d) {
   return text;
 }
 
+namespace {
+
+// Where each area of the file starts. Layout: header, English index,
+// Chinese index, English blocks, Chinese blocks, Chinese entries, English
+// entries.
+struct Offsets {
+  long enIndex, zhIndex, enBlocks, zhBlocks, zhEntries, enEntries;
+};
+
+Offsets placeAreas(const Areas& en, const Areas& zh) {
+  Offsets o;
+  o.enIndex = kHeaderBytes;
+  o.zhIndex = o.enIndex + static_cast<long>(en.index.size());
+  o.enBlocks = o.zhIndex + static_cast<long>(zh.index.size());
+  o.zhBlocks = o.enBlocks + static_cast<long>(en.blocks.size());
+  o.zhEntries = o.zhBlocks + static_cast<long>(zh.blocks.size());
+  o.enEntries = o.zhEntries + static_cast<long>(zh.entries.size());
+  return o;
+}
+
+void report(LanguageReport& r, const Areas& a) {
+  r.kept = a.count;
+  r.dropped = r.headwords - a.count;
+  r.blocks = a.blockCount;
+  r.entryBytes = static_cast<long>(a.entries.size());
+}
+
+// Assembles the file from its laid-out areas.
+void assemble(const Areas& en, const Areas& zh, const std::vector<const Candidate*>& enKept,
+              const std::vector<const Candidate*>& zhKept, BuildResult& out) {
+  Offsets o = placeAreas(en, zh);
+  out.headwords = en.count + zh.count;
+  out.bytes = header(o.enIndex, en, o.zhIndex, zh, o.enBlocks, o.zhBlocks, o.zhEntries, o.enEntries, out.headwords);
+  out.bytes += en.index + zh.index + en.blocks + zh.blocks + zh.entries + en.entries;
+  report(out.english, en);
+  report(out.chinese, zh);
+  for (const Candidate* c : enKept) out.entries.push_back({c->entry.headword, c->text, DIRECTION_ENGLISH});
+  for (const Candidate* c : zhKept) out.entries.push_back({c->entry.headword, c->text, DIRECTION_CHINESE});
+}
+
+}  // namespace
+
 // Keeps the most useful English entries up to the entry area's limit, then
 // as many Chinese ones as the space before the English entry area allows
 // (all area bases are 6-digit fields, so everything before the last area
-// must fit in 16 MiB). Layout: header, English index, Chinese index,
-// English blocks, Chinese blocks, Chinese entries, English entries.
+// must fit in 16 MiB). When the estimates of the selection fall short, the
+// Chinese side (then the English side) gets less room and the layout is
+// done again.
 bool buildDictionary(SourceEntries in, const BuildOptions& options, BuildResult& out, std::string& error) {
   out = BuildResult();
   out.english.candidates = static_cast<long>(in.english.size());
@@ -282,44 +325,23 @@ bool buildDictionary(SourceEntries in, const BuildOptions& options, BuildResult&
     Areas enAreas, zhAreas;
     if (!layOut(enKept, options.blockBytes, enAreas, error)) return false;
     long zhBudget = std::min(zhShare, frontLimit - static_cast<long>(enAreas.index.size() + enAreas.blocks.size()));
-    std::vector<const Candidate*> zhKept =
-        zhBudget > 0 ? selectUseful(zhRanked, zhBudget, zhBudget, options.blockBytes) : std::vector<const Candidate*>();
+    std::vector<const Candidate*> zhKept;
+    if (zhBudget > 0) zhKept = selectUseful(zhRanked, zhBudget, zhBudget, options.blockBytes);
     if (!layOut(zhKept, options.blockBytes, zhAreas, error)) return false;
-
-    long enIndexAt = kHeaderBytes;
-    long zhIndexAt = enIndexAt + static_cast<long>(enAreas.index.size());
-    long enBlocksAt = zhIndexAt + static_cast<long>(zhAreas.index.size());
-    long zhBlocksAt = enBlocksAt + static_cast<long>(enAreas.blocks.size());
-    long zhEntriesAt = zhBlocksAt + static_cast<long>(zhAreas.blocks.size());
-    long enEntriesAt = zhEntriesAt + static_cast<long>(zhAreas.entries.size());
-    if (enEntriesAt > kFieldLimit) {
-      // Estimates were short: give the Chinese side less room (then the
-      // English side, once the Chinese one is empty) and lay out again.
+    long over = placeAreas(enAreas, zhAreas).enEntries - kFieldLimit;
+    if (over > 0) {
       if (zhBudget > 0) {
-        zhShare = zhBudget - (enEntriesAt - kFieldLimit) - (256 << 10);
+        zhShare = zhBudget - over - (256 << 10);
       } else {
         enBudget -= enBudget / 16;
       }
       continue;
     }
-    out.headwords = enAreas.count + zhAreas.count;
-    out.bytes = header(enIndexAt, enAreas, zhIndexAt, zhAreas, enBlocksAt, zhBlocksAt, zhEntriesAt, enEntriesAt,
-                       out.headwords);
-    out.bytes += enAreas.index + zhAreas.index + enAreas.blocks + zhAreas.blocks + zhAreas.entries + enAreas.entries;
-    auto report = [](LanguageReport& r, const Areas& a) {
-      r.kept = a.count;
-      r.dropped = r.headwords - a.count;
-      r.blocks = a.blockCount;
-      r.entryBytes = static_cast<long>(a.entries.size());
-    };
-    report(out.english, enAreas);
-    report(out.chinese, zhAreas);
-    for (const Candidate* c : enKept) out.entries.push_back({c->entry.headword, c->text, DIRECTION_ENGLISH});
-    for (const Candidate* c : zhKept) out.entries.push_back({c->entry.headword, c->text, DIRECTION_CHINESE});
-    if (out.headwords > kFieldLimit) {
+    if (enAreas.count + zhAreas.count > kFieldLimit) {
       error = "more headwords than the header can count";
       return false;
     }
+    assemble(enAreas, zhAreas, enKept, zhKept, out);
     return true;
   }
   error = "the entries cannot be laid out within the 16 MiB areas";
