@@ -107,18 +107,20 @@ endfunction()
 
 # A libFuzzer target, built only with LEXORA_BUILD_FUZZ (clang), and a
 # fuzz-smoke test that runs it for a bounded time on its corpus:
-#   lexora_fuzz(NAME SOURCES a.cpp LIBS x CORPUS tests/fuzz/corpus/name [SECONDS 20])
+#   lexora_fuzz(NAME SOURCES a.cpp LIBS x CORPUS tests/fuzz/corpus/name [SECONDS 20] [ARGS -max_len=N])
 function(lexora_fuzz name)
   if(NOT LEXORA_BUILD_FUZZ)
     return()
   endif()
-  cmake_parse_arguments(F "" "CORPUS;SECONDS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(F "" "CORPUS;SECONDS" "SOURCES;LIBS;ARGS" ${ARGN})
+  list(JOIN F_ARGS " " extra)
   if(NOT F_SECONDS)
     set(F_SECONDS 20)
   endif()
   add_executable(${name} ${F_SOURCES})
   target_link_libraries(${name} PRIVATE ${F_LIBS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_definitions(${name} PRIVATE LEXORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   lexora_warnings(${name})
@@ -126,7 +128,7 @@ function(lexora_fuzz name)
   set(scratch ${CMAKE_CURRENT_BINARY_DIR}/${name}-corpus)
   add_test(NAME ${name}
     COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1
-      sh -c "mkdir -p '${scratch}' && exec \"$0\" -max_total_time=${F_SECONDS} -timeout=10 -rss_limit_mb=2048 '${scratch}' '${PROJECT_SOURCE_DIR}/${F_CORPUS}'"
+      sh -c "mkdir -p '${scratch}' && exec \"$0\" -max_total_time=${F_SECONDS} -timeout=10 -rss_limit_mb=2048 ${extra} '${scratch}' '${PROJECT_SOURCE_DIR}/${F_CORPUS}'"
       $<TARGET_FILE:${name}>)
   set_tests_properties(${name} PROPERTIES LABELS fuzz-smoke TIMEOUT ${F_SECONDS}0)
   lexora_note_test_target(${name} fuzz-smoke)
