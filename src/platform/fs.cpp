@@ -146,6 +146,11 @@ bool isDirectory(std::string_view path) {
   return ::stat(nativePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool isLink(std::string_view path) {
+  struct stat st {};
+  return ::lstat(nativePath(path).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 bool remove(std::string_view path) {
   std::string p = nativePath(path);
   if (::unlink(p.c_str()) == 0) return true;

@@ -46,6 +46,8 @@ bool writeFile(std::string_view path, std::string_view data, unsigned mode = 064
 
 bool exists(std::string_view path);
 bool isDirectory(std::string_view path);
+// True when the entry itself is a symbolic link (the link is never followed).
+bool isLink(std::string_view path);
 // Removes a file or an empty folder. False when nothing was removed.
 bool remove(std::string_view path);
 // Copies a file (written like writeFile). False on failure.
