@@ -100,7 +100,8 @@ Hwnd create(Hwnd owner, int menuId) {
   Hwnd bar = createWindow({.className = kClassName,
                            .style = WS_POPUP | WS_VISIBLE,
                            .rect = {0, height - barHeight(), width, height},
-                           .parent = owner});
+                           .parent = owner,
+                           .exStyle = WS_EX_NOACTIVATE});  // the owner stays the active window
   if (bar == kNoWindow) return kNoWindow;
   Bar& b = bars()[bar];
   b.owner = owner;
