@@ -99,11 +99,18 @@ void BM_Suggest(benchmark::State& state) {
   DictionaryFile file;
   if (!openOrSkip(state, file)) return;
   std::vector<std::u16string> list;
+  double words = 0, calls = 0;
   timeEach(state, samplePrefixes(), [&](const std::u16string& prefix) {
     std::u16string q = prefix;
     Direction d = lexora::detectDirection(q);
-    return file.suggest(q, d, list);
+    bool ok = file.suggest(q, d, list);
+    words += static_cast<double>(list.size());
+    calls += 1;
+    return ok;
   });
+  // How full the lists are: smaller blocks cut lists short more often, as
+  // only one further block is read.
+  state.counters["mean_list"] = calls > 0 ? words / calls : 0;
 }
 BENCHMARK(BM_Suggest)->MinTime(2.0);
 

@@ -5,6 +5,25 @@
 #include "dictionary/DictionaryFile.h"
 
 namespace lexora {
+namespace {
+
+// Appends records from position `from` on until the list holds 20.
+void gather(const std::vector<BlockRecord>& records, std::size_t from, std::vector<BlockRecord>& out) {
+  for (std::size_t i = from; i < records.size() && out.size() < kSuggestionLimit; ++i) out.push_back(records[i]);
+}
+
+// Keeps the records whose headword contains the query, in order.
+void keepContaining(std::vector<BlockRecord>& records, const std::u16string& query) {
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    if (!wordContains(records[i].word, query)) continue;
+    if (kept != i) records[kept] = std::move(records[i]);
+    ++kept;
+  }
+  records.resize(kept);
+}
+
+}  // namespace
 
 // Gathers at most 20 headwords from the query's position onwards, reading
 // at most one further block when the first one ends early, then keeps only
@@ -25,22 +44,12 @@ bool DictionaryFile::suggest(const std::u16string& query, Direction direction,
   if (!readBlock(direction, idx[b].offset, idx[b].length) && records.empty()) return false;
   int start = 0;
   int at = searchBlock(records, query, &start);
-  for (std::size_t i = at >= 0 ? at : start; i < records.size() && suggestions_.size() < kSuggestionLimit; ++i) {
-    suggestions_.push_back(records[i]);
-  }
+  gather(records, static_cast<std::size_t>(at >= 0 ? at : start), suggestions_);
   if (suggestions_.size() < kSuggestionLimit && b + 1 < static_cast<int>(idx.size())) {
     readBlock(direction, idx[b + 1].offset, idx[b + 1].length);
-    for (std::size_t i = 0; i < records.size() && suggestions_.size() < kSuggestionLimit; ++i) {
-      suggestions_.push_back(records[i]);
-    }
+    gather(records, 0, suggestions_);
   }
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < suggestions_.size(); ++i) {
-    if (!wordContains(suggestions_[i].word, query)) continue;
-    if (kept != i) suggestions_[kept] = std::move(suggestions_[i]);
-    ++kept;
-  }
-  suggestions_.resize(kept);
+  keepContaining(suggestions_, query);
   for (const BlockRecord& r : suggestions_) list.push_back(r.word);
   return true;
 }
