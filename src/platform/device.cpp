@@ -278,7 +278,7 @@ Profile parseProfile(std::string_view text, std::vector<std::string>& complaints
       if (close == std::string_view::npos || !trim(line.substr(close + 1)).empty()) {
         complaints.push_back("device.ini line " + std::to_string(lineNo) + ": bad section header " +
                              std::string(line) + "; its keys are ignored");
-        section = "?";
+        section.assign(1, '?');  // GCC 12 at -O3 warns falsely on = "?"
         continue;
       }
       section = lower(trim(line.substr(1, close - 1)));
