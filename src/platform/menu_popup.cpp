@@ -1,0 +1,353 @@
+// Showing a popup menu: one window per open level (the menu and the
+// submenus opened from it), a modal loop that takes the pen and the keys,
+// and the soft-key bars' right key.
+#include <algorithm>
+
+#include "platform/device.h"
+#include "platform/menu_internal.h"
+
+namespace platform::menu {
+namespace {
+
+constexpr char kPopupClass[] = "menu_popup";
+constexpr gdi::Color kFace = gdi::rgb(255, 255, 255);
+constexpr gdi::Color kFrame = gdi::rgb(72, 88, 112);
+constexpr gdi::Color kHot = gdi::rgb(49, 106, 197);
+constexpr gdi::Color kGrey = gdi::rgb(150, 150, 150);
+constexpr gdi::Color kRule = gdi::rgb(200, 206, 214);
+
+struct Level {
+  Hmenu menu = kNoMenu;
+  Hwnd window = kNoWindow;
+  int hot = -1;  // highlighted item
+};
+
+struct Tracking {
+  std::vector<Level> levels;
+  Hwnd owner = kNoWindow;
+  unsigned flags = 0;
+  bool done = false;
+  int result = 0;
+};
+
+Tracking* gTracking = nullptr;
+
+// ---- Geometry -------------------------------------------------------------------
+
+int textHeight() { return gdi::systemFont().height(); }
+int itemHeight() { return textHeight() + textHeight() * 2 / 3; }
+int separatorHeight() { return std::max(5, textHeight() / 3); }
+int gutter() { return textHeight(); }  // check mark column, and the submenu arrow column
+constexpr int kBorder = 1;
+
+int rowHeight(const Item& it) { return it.separator ? separatorHeight() : itemHeight(); }
+
+Size menuSize(const MenuData& m) {
+  gdi::Font font = gdi::systemFont();
+  int width = 4 * textHeight();
+  int height = 2 * kBorder;
+  for (const Item& it : m.items) {
+    height += rowHeight(it);
+    int w = 0;
+    for (char16_t c : it.text) w += font.advance(c);
+    width = std::max(width, w + 2 * gutter() + textHeight() / 2);
+  }
+  return {width + 2 * kBorder, height};
+}
+
+Rect rowRect(const MenuData& m, int index, int width) {
+  int y = kBorder;
+  for (int i = 0; i < index; ++i) y += rowHeight(m.items[static_cast<std::size_t>(i)]);
+  return {kBorder, y, width - kBorder, y + rowHeight(m.items[static_cast<std::size_t>(index)])};
+}
+
+int rowAt(const MenuData& m, Point p, int width) {
+  if (p.x < 0 || p.x >= width) return -1;
+  for (int i = 0; i < static_cast<int>(m.items.size()); ++i)
+    if (rowRect(m, i, width).contains(p)) return i;
+  return -1;
+}
+
+Rect screenArea() {
+  if (gdi::Surface* s = screenSurface()) return s->bounds();
+  return {0, 0, device::screenWidth(), device::screenHeight()};
+}
+
+// The popup's rectangle for an anchor point and the TPM_ alignment, moved
+// (or flipped) so that it stays on the screen.
+Rect place(Size size, Point at, unsigned flags) {
+  int x = at.x, y = at.y;
+  if (flags & TPM_RIGHTALIGN) x -= size.width;
+  else if (flags & TPM_CENTERALIGN) x -= size.width / 2;
+  if (flags & TPM_BOTTOMALIGN) y -= size.height;
+  else if (flags & TPM_VCENTERALIGN) y -= size.height / 2;
+  Rect screen = screenArea();
+  if (y + size.height > screen.bottom) y = std::max(screen.top, at.y - size.height);
+  x = std::clamp(x, screen.left, std::max(screen.left, screen.right - size.width));
+  y = std::clamp(y, screen.top, std::max(screen.top, screen.bottom - size.height));
+  return {x, y, x + size.width, y + size.height};
+}
+
+// ---- Painting --------------------------------------------------------------------
+
+void drawCheck(gdi::Dc& dc, Rect r, gdi::Color c) {
+  int s = std::max(4, r.height() / 3);
+  int cx = r.left + r.width() / 2, cy = r.top + r.height() / 2;
+  int pen = std::max(1, s / 4);
+  dc.line({cx - s, cy}, {cx - s / 3, cy + s * 2 / 3}, c, pen);
+  dc.line({cx - s / 3, cy + s * 2 / 3}, {cx + s, cy - s * 2 / 3}, c, pen);
+}
+
+void drawArrow(gdi::Dc& dc, Rect r, gdi::Color c) {
+  int s = std::max(3, r.height() / 5);
+  int cx = r.left + r.width() / 2 - s / 2, cy = r.top + r.height() / 2;
+  for (int i = 0; i < s; ++i) dc.fillRect({cx + i, cy - (s - i), cx + i + 1, cy + (s - i)}, c);
+}
+
+void paintItem(gdi::Dc& dc, const Item& it, Rect row, bool hot) {
+  if (it.separator) {
+    int y = row.top + row.height() / 2;
+    dc.fillRect({row.left + gutter() / 2, y, row.right - gutter() / 2, y + 1}, kRule);
+    return;
+  }
+  if (hot) dc.fillRect(row, kHot);
+  gdi::Color ink = it.grayed ? kGrey : hot ? gdi::kWhite : gdi::kBlack;
+  dc.setTextColor(ink);
+  Rect text{row.left + gutter(), row.top, row.right - gutter(), row.bottom};
+  dc.drawText(it.text, text, gdi::DT_LEFT | gdi::DT_VCENTER | gdi::DT_SINGLELINE | gdi::DT_END_ELLIPSIS);
+  if (it.checked) drawCheck(dc, {row.left, row.top, row.left + gutter(), row.bottom}, ink);
+  if (it.submenu != kNoMenu) drawArrow(dc, {row.right - gutter(), row.top, row.right, row.bottom}, ink);
+}
+
+Level* levelOf(Hwnd window) {
+  if (gTracking == nullptr) return nullptr;
+  for (Level& l : gTracking->levels)
+    if (l.window == window) return &l;
+  return nullptr;
+}
+
+void paint(Hwnd h) {
+  PaintScope scope(h);
+  gdi::Dc& dc = scope.dc();
+  Rect client = getClientRect(h);
+  dc.fillRect(client, kFace);
+  dc.frameRect(client, kFrame, kBorder);
+  Level* level = levelOf(h);
+  MenuData* m = level ? data(level->menu) : nullptr;
+  if (m == nullptr) return;
+  for (int i = 0; i < static_cast<int>(m->items.size()); ++i)
+    paintItem(dc, m->items[static_cast<std::size_t>(i)], rowRect(*m, i, client.width()), i == level->hot);
+}
+
+// ---- Opening, choosing, closing ----------------------------------------------------
+
+void closeLevelsAbove(std::size_t keep) {
+  while (gTracking->levels.size() > keep) {
+    destroyWindow(gTracking->levels.back().window);
+    gTracking->levels.pop_back();
+  }
+}
+
+bool openLevel(Hmenu menu, Point at, unsigned flags, int position) {
+  if (!(gTracking->flags & TPM_NONOTIFY))
+    sendMessage(gTracking->owner, WM_INITMENUPOPUP, static_cast<WParam>(menu), position);
+  MenuData* m = data(menu);
+  if (m == nullptr || m->items.empty()) return false;
+  Rect r = place(menuSize(*m), at, flags);
+  Hwnd w = createWindow({.className = kPopupClass,
+                         .style = WS_POPUP | WS_VISIBLE,
+                         .rect = r,
+                         .parent = gTracking->owner,
+                         .exStyle = WS_EX_NOACTIVATE});
+  if (w == kNoWindow) return false;
+  gTracking->levels.push_back({menu, w, -1});
+  return true;
+}
+
+// Opens the submenu of item `index` of level `depth`, beside its row.
+void openSubmenu(std::size_t depth, int index) {
+  Level& l = gTracking->levels[depth];
+  MenuData* m = data(l.menu);
+  Hmenu sub = m->items[static_cast<std::size_t>(index)].submenu;
+  closeLevelsAbove(depth + 1);
+  Rect win = getWindowRect(l.window);
+  Rect row = rowRect(*m, index, win.width()).offset(win.left, win.top);
+  Size size = menuSize(*data(sub));
+  bool right = win.right + size.width <= screenArea().right;
+  Point at{right ? win.right - 2 : win.left + 2, row.top - kBorder};
+  if (!openLevel(sub, at, right ? TPM_LEFTALIGN : TPM_RIGHTALIGN, index)) return;
+  if (!gTracking->levels.empty()) gTracking->levels.back().hot = -1;
+}
+
+void finish(int command) {
+  gTracking->done = true;
+  gTracking->result = command;
+}
+
+// Acts on item `index` of level `depth`: a command is chosen, a submenu
+// opens, a greyed item or a separator does nothing.
+void activate(std::size_t depth, int index) {
+  MenuData* m = data(gTracking->levels[depth].menu);
+  if (m == nullptr || index < 0 || index >= static_cast<int>(m->items.size())) return;
+  const Item& it = m->items[static_cast<std::size_t>(index)];
+  if (it.separator || it.grayed) return;
+  if (it.submenu != kNoMenu) openSubmenu(depth, index);
+  else finish(it.command);
+}
+
+void setHot(Level& l, int index) {
+  if (l.hot == index) return;
+  l.hot = index;
+  invalidateRect(l.window, nullptr, false);
+}
+
+std::size_t depthOf(const Level* l) { return static_cast<std::size_t>(l - gTracking->levels.data()); }
+
+// The pen over a popup: the row under it is highlighted; lifting it over
+// the row chooses it.
+LResult popupProc(Hwnd h, std::uint32_t msg, WParam w, LParam lp) {
+  Level* l = levelOf(h);
+  switch (msg) {
+    case WM_PAINT: paint(h); return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_LBUTTONDOWN:
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP: {
+      MenuData* m = l ? data(l->menu) : nullptr;
+      if (m == nullptr) return 0;
+      int row = rowAt(*m, pointFromLParam(lp), getClientRect(h).width());
+      if (msg == WM_LBUTTONDOWN) closeLevelsAbove(depthOf(l) + 1);
+      l = levelOf(h);
+      setHot(*l, row);
+      if (msg == WM_LBUTTONUP && row >= 0) activate(depthOf(l), row);
+      return 0;
+    }
+    default: return defWindowProc(h, msg, w, lp);
+  }
+}
+
+// ---- Keys ----------------------------------------------------------------------
+
+int step(const MenuData& m, int from, int delta) {
+  int n = static_cast<int>(m.items.size());
+  int i = from;
+  for (int tries = 0; tries < n; ++tries) {
+    i = i < 0 ? (delta > 0 ? 0 : n - 1) : (i + delta + n) % n;
+    if (!m.items[static_cast<std::size_t>(i)].separator) return i;
+  }
+  return from;
+}
+
+void key(unsigned vk) {
+  Level& l = gTracking->levels.back();
+  std::size_t depth = gTracking->levels.size() - 1;
+  MenuData* m = data(l.menu);
+  if (m == nullptr) return finish(0);
+  switch (vk) {
+    case VK_UP: setHot(l, step(*m, l.hot, -1)); break;
+    case VK_DOWN: setHot(l, step(*m, l.hot, 1)); break;
+    case VK_RIGHT:
+      if (l.hot >= 0 && m->items[static_cast<std::size_t>(l.hot)].submenu != kNoMenu) {
+        activate(depth, l.hot);
+        if (gTracking->levels.size() > depth + 1) {
+          Level& sub = gTracking->levels.back();
+          setHot(sub, step(*data(sub.menu), -1, 1));
+        }
+      }
+      break;
+    case VK_LEFT:
+      if (depth > 0) closeLevelsAbove(depth);
+      break;
+    case VK_ESCAPE:
+      if (depth > 0) closeLevelsAbove(depth);
+      else finish(0);
+      break;
+    case VK_RETURN:
+      if (l.hot >= 0) activate(depth, l.hot);
+      break;
+    default: break;
+  }
+}
+
+bool isPen(std::uint32_t msg) {
+  return msg == WM_LBUTTONDOWN || msg == WM_LBUTTONUP || msg == WM_MOUSEMOVE || msg == WM_LBUTTONDBLCLK ||
+         msg == WM_PENHOLD;
+}
+
+// What the modal loop does with a message before the windows see it: keys
+// drive the menu, pen input outside the popups is swallowed (a press there
+// closes the menu). True when the message is used up.
+bool intercept(const Msg& m) {
+  if (m.message == WM_KEYDOWN) {
+    key(static_cast<unsigned>(m.wParam));
+    return true;
+  }
+  if (m.message == WM_KEYUP || m.message == WM_CHAR) return true;
+  if (!isPen(m.message) || levelOf(m.hwnd) != nullptr) return false;
+  if (m.message == WM_LBUTTONDOWN) finish(0);
+  return true;
+}
+
+void runLoop() {
+  Msg m;
+  while (!gTracking->done) {
+    if (!isWindow(gTracking->owner) || gTracking->levels.empty()) break;
+    if (!getMessage(m)) {
+      postQuitMessage(static_cast<int>(m.wParam));
+      break;
+    }
+    if (intercept(m)) continue;
+    translateMessage(m);
+    dispatchMessage(m);
+  }
+}
+
+bool registerPopupClass() {
+  return isClassRegistered(kPopupClass) || registerClass({.name = kPopupClass, .proc = popupProc});
+}
+
+}  // namespace
+
+int trackPopupMenu(Hmenu menu, unsigned flags, int x, int y, Hwnd owner) {
+  if (gTracking != nullptr || !isMenu(menu) || !isWindow(owner) || !registerPopupClass()) return 0;
+  Tracking t;
+  t.owner = owner;
+  t.flags = flags;
+  gTracking = &t;
+  if (openLevel(menu, {x, y}, flags, 0)) runLoop();
+  closeLevelsAbove(0);
+  gTracking = nullptr;
+  int command = t.done ? t.result : 0;
+  if (command == 0 || (flags & TPM_RETURNCMD)) return command;
+  postMessage(owner, WM_COMMAND, static_cast<WParam>(command), 0);
+  return 1;
+}
+
+void endMenu() {
+  if (gTracking != nullptr) finish(0);
+}
+
+bool menuOpen() { return gTracking != nullptr; }
+
+// The right soft key: a second press while the popup is open closes it;
+// otherwise the bar's live popup opens above the bar's right end and the
+// choice goes to the bar's owner.
+void attachToMenuBars() {
+  menubar::setPopupOpener([](Hwnd bar, const resource::MenuItem& submenu) {
+    if (menuOpen()) {
+      endMenu();
+      return;
+    }
+    const resource::Menu* r = menubar::menuOf(bar);
+    if (r == nullptr) return;
+    int position = static_cast<int>(&submenu - r->items.data());
+    if (position < 0 || position >= static_cast<int>(r->items.size())) position = 1;
+    Hmenu m = menuBarPopup(bar, position);
+    Hwnd owner = menubar::ownerOf(bar);
+    Rect at = getWindowRect(bar);
+    int command = trackPopupMenu(m, TPM_RIGHTALIGN | TPM_BOTTOMALIGN | TPM_RETURNCMD, at.right, at.top, owner);
+    if (command != 0) postMessage(owner, WM_COMMAND, static_cast<WParam>(command), 0);
+  });
+}
+
+}  // namespace platform::menu
