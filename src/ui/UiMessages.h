@@ -1,0 +1,27 @@
+// The private window messages the toolkit sends and handles, and the status
+// kinds of UM_SHOW_STATUS. Numbers are fixed: other folders and the
+// automation tests rely on them.
+#pragma once
+
+#include <cstdint>
+
+namespace lexora {
+
+inline constexpr std::uint32_t UM_PRONOUNCE_FAILED = 1344;
+inline constexpr std::uint32_t UM_QUERY_EDITED = 1335;
+inline constexpr std::uint32_t UM_QUERY_ONLINE = 1336;
+inline constexpr std::uint32_t UM_POPUP_REPAINT = 1448;
+inline constexpr std::uint32_t UM_POPUP_RELAYOUT = 1449;
+inline constexpr std::uint32_t UM_SHOW_STATUS = 1450;
+inline constexpr std::uint32_t UM_RESTORE_FOCUS = 1452;
+inline constexpr std::uint32_t UM_WB_CLEAR_CONFIRMED = 1454;
+inline constexpr std::uint32_t UM_OPEN_DOWNLOAD = 1455;
+
+// lParam of UM_SHOW_STATUS.
+inline constexpr int STATUS_PROGRESS = 8;
+inline constexpr int STATUS_ERROR = 10;
+inline constexpr int STATUS_SUCCESS = 12;
+inline constexpr int STATUS_HIDE = 15;
+inline constexpr int STATUS_SYNC_PROGRESS = 43;
+
+}  // namespace lexora

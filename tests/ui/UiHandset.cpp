@@ -1,0 +1,149 @@
+#include "UiHandset.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+
+#include "app/ProgramValues.h"
+#include "platform/controls.h"
+#include "platform/device.h"
+#include "platform/display.h"
+#include "platform/font.h"
+#include "platform/shell.h"
+#include "platform/text.h"
+
+namespace uitest {
+
+namespace stdfs = std::filesystem;
+using namespace platform;
+
+namespace {
+
+std::vector<Seen> gSeen;
+
+LResult recordingProc(Hwnd h, std::uint32_t msg, WParam w, LParam l) {
+  if (msg >= WM_USER || msg == WM_COMMAND) gSeen.push_back({h, msg, w, l, nowMs()});
+  return defWindowProc(h, msg, w, l);
+}
+
+// The calls waiting for their time, by timer id, on a hidden helper window.
+std::map<std::uintptr_t, std::function<void()>> gCalls;
+std::uintptr_t gNextCall = 1;
+Hwnd gTimerWindow = kNoWindow;
+
+LResult timerProc(Hwnd h, std::uint32_t msg, WParam w, LParam l) {
+  if (msg != WM_TIMER) return defWindowProc(h, msg, w, l);
+  killTimer(h, w);
+  auto it = gCalls.find(w);
+  if (it == gCalls.end()) return 0;
+  std::function<void()> call = std::move(it->second);
+  gCalls.erase(it);
+  call();
+  return 0;
+}
+
+// Copies the build's pictures of one screen class under their plain names.
+void copyPictures(const std::string& programFolder, bool big) {
+  stdfs::path from = stdfs::path(LEXORA_BINARY_DIR) / "assets/img" / (big ? "big" : "small");
+  stdfs::path to = stdfs::path(programFolder) / "img";
+  stdfs::create_directories(to);
+  for (const auto& entry : stdfs::directory_iterator(from)) {
+    std::string name = entry.path().filename().string();
+    stdfs::copy_file(entry.path(), to / name.substr(2), stdfs::copy_options::overwrite_existing);
+  }
+}
+
+void setProgramValues(const std::string& programFolder, int width, int height, Hwnd main) {
+  lexora::ProgramValues& v = lexora::programValues();
+  v = lexora::ProgramValues{};
+  v.mainWindow = main;
+  v.programDirectory = text::toUtf16(programFolder);
+  v.screenWidth = width;
+  v.screenHeight = height;
+  v.bigScreen = lexora::isBigScreen(width, height);
+  v.spacing = lexora::spacingFor(v.bigScreen);
+  v.metrics = lexora::layoutMetricsFor(v.bigScreen);
+  v.textHeight = gdi::systemFont().height();
+}
+
+}  // namespace
+
+Handset::Handset(int width, int height, int dpi) {
+  char tmpl[] = "/tmp/lexora-ui-XXXXXX";
+  folder_ = mkdtemp(tmpl);
+  programFolder_ = folder_ + "/Program Files/LexoraDict/";
+  stdfs::create_directories(programFolder_);
+  device::Profile profile;
+  profile.screenWidth = width;
+  profile.screenHeight = height;
+  profile.dpi = profile.legacyDpi = dpi;
+  device::setProfile(profile, true);
+  resetWindowSystem();
+  shell::resetShell();
+  useVirtualClock(true);
+  display::open({.width = width, .height = height, .dpi = dpi, .kind = display::Kind::Headless});
+  gdi::setSystemDpi(dpi);
+  controls::registerControls();
+  copyPictures(programFolder_, lexora::isBigScreen(width, height));
+
+  registerClass({.name = "uitest-main", .proc = defWindowProc, .background = 0xFFFFFF});
+  registerClass({.name = "uitest-owner", .proc = recordingProc, .background = 0xECF4FD});
+  registerClass({.name = "uitest-timer", .proc = timerProc});
+  main_ = createWindow({.className = "uitest-main", .style = WS_VISIBLE});
+  owner_ = createWindow({.className = "uitest-owner", .style = WS_CHILD | WS_VISIBLE, .rect = getClientRect(main_),
+                         .parent = main_});
+  gTimerWindow = createWindow({.className = "uitest-timer"});
+  setProgramValues(programFolder_, width, height, main_);
+  gSeen.clear();
+  gCalls.clear();
+}
+
+Handset::~Handset() {
+  display::close();
+  resetWindowSystem();
+  gCalls.clear();
+  lexora::programValues() = lexora::ProgramValues{};
+  stdfs::remove_all(folder_);
+}
+
+std::vector<Seen>& Handset::seen() { return gSeen; }
+
+std::vector<Seen> Handset::seenOf(std::uint32_t msg) const {
+  std::vector<Seen> out;
+  for (const Seen& s : gSeen)
+    if (s.msg == msg) out.push_back(s);
+  return out;
+}
+
+void Handset::clearSeen() { gSeen.clear(); }
+
+void Handset::tap(Hwnd window, Point client) {
+  Point p = clientToScreen(window, client);
+  queuePen(PenAction::Down, p);
+  queuePen(PenAction::Up, p);
+  pumpPending();
+}
+
+void Handset::pressKey(unsigned vk, char16_t typed) {
+  queueKey(vk, true, typed);
+  queueKey(vk, false);
+  pumpPending();
+}
+
+std::string Handset::screenshot(const std::string& name) const {
+  stdfs::path dir = stdfs::path(LEXORA_BINARY_DIR) / "ui-shots";
+  stdfs::create_directories(dir);
+  std::string path = (dir / (name + ".png")).string();
+  display::screenshot(path);
+  return path;
+}
+
+void runAt(unsigned atMs, std::function<void()> call) {
+  std::uintptr_t id = gNextCall++;
+  gCalls[id] = std::move(call);
+  setOneShotTimer(gTimerWindow, id, atMs);
+}
+
+}  // namespace uitest
