@@ -11,11 +11,13 @@
 
 namespace lexora::lxd {
 
-// Blocks are closed before they grow past this many bytes. Measured on the
-// full dictionary (bench/dictionary): 1 KiB blocks keep one keystroke's
-// block parse at about a microsecond while the two indexes stay well below
-// a megabyte.
-inline constexpr std::size_t kDefaultBlockBytes = 1024;
+// Blocks are closed before they grow past this many bytes (about 25
+// records). Measured on the full dictionary (bench/dictionary): against
+// 1 KiB blocks an exact lookup takes about a third less time, a keystroke's
+// suggestions the same, and the lists are as full (mean 11.06 words);
+// 256-byte blocks cut lists short (mean 10.40, as only one further block is
+// read) and double the index. The two indexes then hold about 1 MiB.
+inline constexpr std::size_t kDefaultBlockBytes = 512;
 // Largest number a 6-digit hexadecimal field holds: the bound of every area
 // base, offset and length in the file.
 inline constexpr long kFieldLimit = 0xFFFFFF;
