@@ -28,7 +28,9 @@ trap 'rm -rf "$work"' EXIT
 # sdcv keeps its index cache and settings under HOME: give it a fresh one.
 export HOME="$work/home"
 mkdir -p "$HOME"
-cp -r "$stardict" "$work/stardict"
+# Only the dictionary itself: an index cache sdcv left beside it may be stale.
+mkdir -p "$work/stardict"
+cp "$stardict/lexora.ifo" "$stardict/lexora.idx" "$stardict/lexora.dict" "$work/stardict/"
 
 # The fixed word list: every Nth headword of the StarDict index.
 python3 - "$work/stardict/lexora.idx" > "$work/words.txt" <<'PY'
@@ -63,6 +65,10 @@ lxd_ns=$(best run_lxd)
 sdcv_ns=$(best run_sdcv)
 found_lxd=$(grep -c . "$work/lxd.out" || true)
 found_sdcv=$(grep -c '^-->Lexora' "$work/sdcv.out" || true)
+if [ "$found_lxd" -ne "$count" ] || [ "$found_sdcv" -ne "$count" ]; then
+  echo "compare_sdcv: not every word was found (lxd $found_lxd, sdcv $found_sdcv of $count)" >&2
+  exit 1
+fi
 awk -v n="$count" -v a="$lxd_ns" -v b="$sdcv_ns" -v fa="$found_lxd" -v fb="$found_sdcv" 'BEGIN {
   printf "words %d (found: lxd %d, sdcv %d)\n", n, fa, fb
   printf "lxd  %.1f ms\nsdcv %.1f ms\nratio sdcv/lxd %.2f\n", a / 1e6, b / 1e6, b / a
