@@ -59,6 +59,12 @@ void onCommand(Hwnd window, int command) {
   }
 }
 
+// Minimising hides the program, menu bar included; coming back shows both.
+void onShowWindow(bool shown) {
+  Hwnd bar = programValues().menuBar;
+  if (bar != kNoWindow) showWindow(bar, shown ? SW_SHOWNA : SW_HIDE);
+}
+
 // The main window's end: its menu bar goes, then the loop is asked to end.
 void onDestroy() {
   ProgramValues& values = programValues();
@@ -83,6 +89,9 @@ LResult mainWindowProc(Hwnd window, std::uint32_t msg, WParam wParam, LParam lPa
       return 0;
     case WM_PAINT:
       validateRect(window);
+      return 0;
+    case WM_SHOWWINDOW:
+      onShowWindow(wParam != 0);
       return 0;
     case WM_COMMAND:
       onCommand(window, static_cast<int>(loWord(wParam)));

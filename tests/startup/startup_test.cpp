@@ -159,6 +159,21 @@ TEST(Startup, ASecondCopyEndsAtOnceWithoutTouchingTheFiles) {
   close(ready[1]);
 }
 
+TEST(Startup, MinimiseHidesTheProgramAndALaterLaunchBringsItBack) {
+  Handset handset(480, 640, 192);
+  int exitCode = -1;
+  ASSERT_TRUE(lexora::startProgram(nullptr, handset.options(), exitCode));
+  const lexora::ProgramValues& v = lexora::programValues();
+  menubar::pressKey(v.menuBar, 0);  // "最小化"
+  pumpPending();
+  EXPECT_FALSE(isWindowVisible(v.mainWindow));
+  EXPECT_FALSE(isWindowVisible(v.menuBar));
+  // What a second launch asks the running copy to do.
+  showWindow(v.mainWindow, SW_SHOW);
+  EXPECT_TRUE(isWindowVisible(v.menuBar));
+  EXPECT_EQ(quitAndFinish(), 0);
+}
+
 TEST(Startup, CtrlQClosesTheProgram) {
   Handset handset(480, 640, 192);
   int exitCode = -1;
