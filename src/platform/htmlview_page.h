@@ -1,0 +1,157 @@
+// One page of the HTML viewer: its text, the litehtml document made from it,
+// the fonts and pictures that document uses, and the drawing of it onto a
+// device context. The viewer window (htmlview.cpp) owns one Page.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <litehtml/litehtml.h>
+
+#include "platform/gdi.h"
+#include "platform/htmlview.h"
+
+namespace platform::htmlview {
+
+// The master stylesheet (htmlview_css.cpp).
+const char* masterStylesheet();
+
+// Deepest element nesting a page may have. litehtml lays out and draws by
+// recursion, so a deeper page is shown as its source text instead of
+// exhausting the stack.
+inline constexpr int kMaxNesting = 256;
+
+// An upper estimate of how deep the page's elements nest, counting up to
+// just past `limit`: start tags open a level, end tags close one; empty
+// elements, self-closed tags and the tags that close their open sibling
+// (p, li, td ...) open none.
+int nestingDepth(std::string_view html, int limit);
+// The page shown instead of one that nests too deeply: its text, escaped.
+std::string sourceTextPage(std::string_view html);
+
+class Page final : public litehtml::document_container {
+public:
+  // Called when the page needs a picture: the src as written and the cookie
+  // an answer must carry. The answer may come at once (from inside the call)
+  // or later.
+  using PictureAsk = std::function<void(const std::string& src, std::uint32_t cookie)>;
+
+  explicit Page(PictureAsk ask);
+  ~Page();
+  Page(const Page&) = delete;
+  Page& operator=(const Page&) = delete;
+
+  // Forgets text, document, fonts, pictures and the selection.
+  void clear();
+  // Appends text; what would pass kMaxPageBytes is dropped.
+  void addText(std::string_view utf8);
+  const std::string& text() const { return text_; }
+  bool empty() const { return text_.empty(); }
+
+  // Makes the document from the text (asking for its pictures) and lays it
+  // out to `width`. `dpi` sizes points and the default font.
+  void finish(int width, int viewHeight, int dpi);
+  // Lays the document out again to another width.
+  void layout(int width, int viewHeight);
+  bool hasDocument() const { return doc_ != nullptr; }
+  int width() const;
+  int height() const;
+  int layoutWidth() const { return layoutWidth_; }
+  unsigned layouts() const { return layouts_; }
+
+  // Takes a picture answer. False when the cookie names no request of this
+  // page. `sizeChanged` tells whether the layout must be redone.
+  bool answerPicture(const InlineImage& answer, bool& sizeChanged);
+
+  // Draws the part of the page under `clip` (window coordinates) with the
+  // page's top at window line -scrollY.
+  void draw(gdi::Dc& dc, int scrollY, const Rect& clip);
+
+  // The href of the link under a page point, when there is one.
+  std::optional<std::string> linkAt(int x, int y, int clientX, int clientY) const;
+
+  // The page's readable text: blocks and line breaks as CR LF, white space
+  // collapsed, pictures left out.
+  std::u16string plainText() const;
+
+  void setSelectAll(bool on) { selectAll_ = on; }
+  bool selected() const { return selectAll_; }
+
+  // ---- litehtml::document_container ----
+  litehtml::uint_ptr create_font(const litehtml::tchar_t* faceName, int size, int weight,
+                                 litehtml::font_style italic, unsigned int decoration,
+                                 litehtml::font_metrics* fm) override;
+  void delete_font(litehtml::uint_ptr) override {}
+  int text_width(const litehtml::tchar_t* text, litehtml::uint_ptr hFont) override;
+  void draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* text, litehtml::uint_ptr hFont,
+                 litehtml::web_color color, const litehtml::position& pos) override;
+  int pt_to_px(int pt) const override;
+  int get_default_font_size() const override;
+  const litehtml::tchar_t* get_default_font_name() const override { return "sans-serif"; }
+  void draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list_marker& marker) override;
+  void load_image(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl, bool redraw_on_ready) override;
+  void get_image_size(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl, litehtml::size& sz) override;
+  void draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) override;
+  void draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& borders, const litehtml::position& draw_pos,
+                    bool root) override;
+  void set_caption(const litehtml::tchar_t*) override {}
+  void set_base_url(const litehtml::tchar_t*) override {}
+  void link(const std::shared_ptr<litehtml::document>&, const litehtml::element::ptr&) override {}
+  void on_anchor_click(const litehtml::tchar_t*, const litehtml::element::ptr&) override {}
+  void set_cursor(const litehtml::tchar_t*) override {}
+  void transform_text(litehtml::tstring& text, litehtml::text_transform tt) override;
+  void import_css(litehtml::tstring& text, const litehtml::tstring& url, litehtml::tstring& baseurl) override;
+  void set_clip(const litehtml::position& pos, const litehtml::border_radiuses& bdr_radius, bool valid_x,
+                bool valid_y) override;
+  void del_clip() override;
+  void get_client_rect(litehtml::position& client) const override;
+  std::shared_ptr<litehtml::element> create_element(const litehtml::tchar_t*, const litehtml::string_map&,
+                                                    const std::shared_ptr<litehtml::document>&) override {
+    return nullptr;
+  }
+  void get_media_features(litehtml::media_features& media) const override;
+  void get_language(litehtml::tstring& language, litehtml::tstring& culture) const override;
+
+private:
+  struct FontRec {
+    gdi::Font font;
+    gdi::FontMetrics metrics;
+    unsigned decoration = 0;
+  };
+  struct Picture {
+    std::string src;
+    const gdi::Bitmap* bitmap = nullptr;
+    std::unique_ptr<gdi::Bitmap> owned;
+    int width = 0;
+    int height = 0;
+  };
+
+  const FontRec& font(litehtml::uint_ptr handle) const;
+  const Picture* picture(const std::string& src) const;
+  gdi::Dc& dc() { return clips_.empty() ? *dc_ : clips_.back(); }
+  void drawPicture(const Picture& pic, const Rect& dest, const Rect& clip);
+
+  PictureAsk ask_;
+  std::string text_;
+  std::shared_ptr<litehtml::document> doc_;
+  std::vector<FontRec> fonts_;
+  std::vector<Picture> pictures_;
+  std::map<std::string, std::size_t> pictureIndex_;
+  std::uint32_t generation_ = 0;  // high half of every cookie of this page
+  int dpi_ = 96;
+  int viewWidth_ = 0;
+  int viewHeight_ = 0;
+  int layoutWidth_ = 0;
+  unsigned layouts_ = 0;
+  bool selectAll_ = false;
+  gdi::Dc* dc_ = nullptr;        // set while drawing
+  std::vector<gdi::Dc> clips_;   // narrowed copies of dc_ (set_clip)
+};
+
+}  // namespace platform::htmlview

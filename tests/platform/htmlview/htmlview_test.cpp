@@ -1,0 +1,350 @@
+// The "DISPLAYCLASS" viewer on the headless display with the virtual clock:
+// pages in both encodings, picture requests and answers, link taps, focus,
+// scrolling by pen, bar and keys without new layouts, selection, the
+// context-menu switch, and bad pages (huge, malformed, empty).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/automation.h"
+#include "platform/device.h"
+#include "platform/display.h"
+#include "platform/htmlview.h"
+#include "platform/text.h"
+#include "platform/window.h"
+
+using namespace platform;
+namespace hv = platform::htmlview;
+
+namespace {
+
+constexpr gdi::Color kRed = gdi::rgb(220, 20, 20);
+
+// What the host window saw from its viewer.
+struct Seen {
+  int code;
+  std::string target;  // UTF-8 either way
+  bool wide;
+  std::uint32_t cookie;
+};
+std::vector<Seen> gSeen;
+int gContextMenus = 0;
+// Pictures the host answers at once, by src.
+std::vector<std::pair<std::string, const gdi::Bitmap*>> gAnswers;
+
+LResult hostProc(Hwnd h, std::uint32_t msg, WParam w, LParam l) {
+  if (msg != WM_NOTIFY) return defWindowProc(h, msg, w, l);
+  const auto* nm = reinterpret_cast<const hv::NmHtml*>(l);
+  std::string target = nm->wide ? text::toUtf8(static_cast<const char16_t*>(nm->target))
+                                : std::string(static_cast<const char*>(nm->target));
+  gSeen.push_back({nm->hdr.code, target, nm->wide, nm->cookie});
+  if (nm->hdr.code != hv::NM_INLINE_IMAGE) return 0;
+  for (auto& [src, bitmap] : gAnswers) {
+    if (src != target) continue;
+    hv::InlineImage answer{nm->cookie, bitmap->height(), bitmap->width(), bitmap, false};
+    sendMessage(nm->hdr.hwndFrom, hv::DTM_SETIMAGE, 0, reinterpret_cast<LParam>(&answer));
+    return 1;
+  }
+  return 0;
+}
+
+// Counts the context-menu requests that reach the viewer's own surface
+// procedure (placed in front of it as a host would subclass it).
+WndProc gSurfaceProc = nullptr;
+LResult countingSurfaceProc(Hwnd h, std::uint32_t msg, WParam w, LParam l) {
+  if (msg == hv::WM_CONTEXTMENU) ++gContextMenus;
+  return callWindowProc(gSurfaceProc, h, msg, w, l);
+}
+
+std::vector<Seen> seenOf(int code) {
+  std::vector<Seen> out;
+  for (const Seen& s : gSeen)
+    if (s.code == code) out.push_back(s);
+  return out;
+}
+
+class HtmlViewer : public ::testing::Test {
+protected:
+  void SetUp() override {
+    resetWindowSystem();
+    useVirtualClock(true);
+    device::Profile p;
+    p.screenWidth = 240;
+    p.screenHeight = 320;
+    p.dpi = p.legacyDpi = 96;
+    device::setProfile(p, true);
+    ASSERT_TRUE(display::open({240, 320, 96, display::Kind::Headless, 0}));
+    ASSERT_TRUE(registerClass({"host", hostProc, 0, 0xFFFFFF}));
+    ASSERT_TRUE(hv::initHtmlControl());
+    gSeen.clear();
+    gAnswers.clear();
+    gContextMenus = 0;
+    CreateArgs a;
+    a.className = "host";
+    a.style = WS_VISIBLE;
+    a.rect = {0, 26, 240, 294};
+    host = createWindow(a);
+    CreateArgs v;
+    v.className = hv::kClassName;
+    v.style = WS_CHILD | WS_VISIBLE;
+    v.rect = {10, 10, 210, 210};
+    v.parent = host;
+    v.id = 77;
+    viewer = createWindow(v);
+    ASSERT_NE(viewer, kNoWindow);
+    surface = getChildren(viewer).front();
+    pumpPending();
+  }
+  void TearDown() override {
+    display::close();
+    resetWindowSystem();
+  }
+  void show(const std::string& page) {
+    setWindowText(viewer, u"");
+    sendMessage(viewer, hv::DTM_ADDTEXT, 0, reinterpret_cast<LParam>(page.c_str()));
+    sendMessage(viewer, hv::DTM_ENDOFSOURCE, 0, 0);
+    pumpPending();
+  }
+  void showWide(const std::u16string& page) {
+    setWindowText(viewer, u"");
+    sendMessage(viewer, hv::DTM_ADDTEXTW, 0, reinterpret_cast<LParam>(page.c_str()));
+    sendMessage(viewer, hv::DTM_ENDOFSOURCE, 0, 0);
+    pumpPending();
+  }
+  int layoutHeight() { return static_cast<int>(sendMessage(viewer, hv::DTM_LAYOUTHEIGHT, 0, 0)); }
+  int layoutWidth() { return static_cast<int>(sendMessage(viewer, hv::DTM_LAYOUTWIDTH, 0, 0)); }
+  Point screen(Point client) { return clientToScreen(surface, client); }
+  void tap(Point client) {
+    queuePen(PenAction::Down, screen(client));
+    queuePen(PenAction::Up, screen(client));
+    pumpPending();
+  }
+  void drag(Point from, Point to) {
+    queuePen(PenAction::Down, screen(from));
+    for (int i = 1; i <= 8; ++i)
+      queuePen(PenAction::Move, screen({from.x + (to.x - from.x) * i / 8, from.y + (to.y - from.y) * i / 8}));
+    queuePen(PenAction::Up, screen(to));
+    pumpPending();
+  }
+  gdi::Color at(Point client) {
+    Point s = screen(client);
+    return display::screen()->pixel(s.x, s.y);
+  }
+  // Pixels in a client rectangle that differ from white.
+  int inked(Rect r) {
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) n += at({x, y}) != gdi::kWhite;
+    return n;
+  }
+  std::u16string selection() {
+    std::uint32_t kind = 7;
+    std::unique_ptr<hv::SelectionStream> stream;
+    sendMessage(viewer, hv::DTM_SELECTION, reinterpret_cast<WParam>(&kind), reinterpret_cast<LParam>(&stream));
+    if (!stream) return u"<none>";
+    std::u16string out(stream->size() / 2, u'\0');
+    EXPECT_EQ(stream->read(out.data(), stream->size()), out.size() * 2);
+    EXPECT_EQ(stream->read(out.data(), 2), 0u) << "the stream ends";
+    EXPECT_EQ(kind, 1u);
+    return out;
+  }
+  std::string longList(int items) {
+    std::string page = "<html><body><ul>";
+    for (int i = 0; i < items; ++i) page += "<li>第" + std::to_string(i) + "项 item " + std::to_string(i) + "</li>";
+    return page + "</ul></body></html>";
+  }
+  Hwnd host = kNoWindow, viewer = kNoWindow, surface = kNoWindow;
+};
+
+TEST_F(HtmlViewer, PageLaysOutToTheWidthAndDrawsChineseAndLatinText) {
+  show("<html><body><p>Lexora词典 dictionary</p><b>粗体 bold</b><ul><li>一</li><li>two</li></ul></body></html>");
+  EXPECT_GT(layoutHeight(), 40);
+  EXPECT_LE(layoutWidth(), 200);
+  EXPECT_GT(layoutWidth(), 0);
+  EXPECT_GT(inked({0, 0, 200, layoutHeight()}), 200) << "text and bullets drawn";
+  // The automation `html` command answers with the page as added.
+  std::string answer = automation::runCommand("html 77");
+  EXPECT_NE(answer.find("Lexora词典 dictionary"), std::string::npos) << answer;
+  EXPECT_EQ(automation::runCommand("html 78").rfind("error", 0), 0u);
+  // An empty window text clears the page.
+  setWindowText(viewer, u"");
+  pumpPending();
+  EXPECT_EQ(layoutHeight(), 0);
+  EXPECT_EQ(hv::pageText(viewer), "");
+  EXPECT_EQ(inked({0, 0, 200, 200}), 0);
+}
+
+TEST_F(HtmlViewer, LinkTapSendsTheHrefAsWrittenInThePagesEncoding) {
+  struct Case {
+    const char* name;
+    bool wide;
+  };
+  for (Case c : {Case{"utf8", false}, Case{"utf16", true}}) {
+    SCOPED_TRACE(c.name);
+    gSeen.clear();
+    std::string page = "<html><body style=\"margin:0\"><a href=\"app:link:苹果 &amp; pie\">apple pie</a>"
+                       "<p>plain text, no link</p></body></html>";
+    if (c.wide) showWide(text::toUtf16(page));
+    else show(page);
+    tap({5, 5});
+    auto links = seenOf(hv::NM_HOTSPOT);
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_EQ(links[0].target, "app:link:苹果 & pie");
+    EXPECT_EQ(links[0].wide, c.wide);
+    tap({5, layoutHeight() - 3});
+    EXPECT_EQ(seenOf(hv::NM_HOTSPOT).size(), 1u) << "a tap on plain text is no link";
+  }
+}
+
+TEST_F(HtmlViewer, TakingTheFocusNotifiesTheParent) {
+  show("<html><body>text</body></html>");
+  tap({50, 50});
+  EXPECT_EQ(seenOf(hv::NM_SETFOCUS).size(), 1u);
+  EXPECT_EQ(getFocus(), surface);
+  setFocus(host);
+  setFocus(viewer);
+  EXPECT_EQ(getFocus(), surface) << "the viewer hands its focus to the surface";
+  EXPECT_EQ(seenOf(hv::NM_SETFOCUS).size(), 2u);
+}
+
+TEST_F(HtmlViewer, PicturesAreAskedOfTheHostAndDrawnOnlyWhenAnswered) {
+  gdi::Bitmap red(20, 10, kRed);
+  gAnswers.push_back({"fonts\\601.png", &red});
+  show("<html><body style=\"margin:0\"><img src=\"fonts\\601.png\" /><img src=\"fonts\\601.png\" />"
+       "<br><img src=\"missing.png\" width=\"30\" height=\"30\"></body></html>");
+  auto asked = seenOf(hv::NM_INLINE_IMAGE);
+  ASSERT_EQ(asked.size(), 2u) << "one request per distinct src";
+  EXPECT_EQ(asked[0].target, "fonts\\601.png");
+  EXPECT_EQ(asked[1].target, "missing.png");
+  EXPECT_NE(asked[0].cookie, asked[1].cookie);
+  EXPECT_EQ(at({5, 5}), kRed);
+  EXPECT_EQ(at({25, 5}), kRed) << "the second use of the same picture";
+  EXPECT_EQ(inked({0, 12, 200, 60}), 0) << "the unanswered picture draws nothing";
+
+  // A late answer with the request's cookie shows the picture; one with a
+  // cookie of an earlier page is ignored.
+  gdi::Bitmap blue(30, 30, gdi::rgb(20, 20, 220));
+  hv::InlineImage late{asked[1].cookie, 30, 30, &blue, false};
+  EXPECT_EQ(sendMessage(viewer, hv::DTM_SETIMAGE, 0, reinterpret_cast<LParam>(&late)), 1);
+  pumpPending();
+  EXPECT_EQ(at({10, layoutHeight() - 10}), gdi::rgb(20, 20, 220));
+  show("<html><body>next page</body></html>");
+  EXPECT_EQ(sendMessage(viewer, hv::DTM_SETIMAGE, 0, reinterpret_cast<LParam>(&late)), 0);
+}
+
+TEST_F(HtmlViewer, ALatePictureOfNewSizeLaysThePageOutAgain) {
+  show("<html><body style=\"margin:0\"><img src=\"logo.jpg\"><p>below</p></body></html>");
+  auto asked = seenOf(hv::NM_INLINE_IMAGE);
+  ASSERT_EQ(asked.size(), 1u);
+  int before = layoutHeight();
+  auto* owned = new gdi::Bitmap(40, 80, kRed);
+  hv::InlineImage answer{asked[0].cookie, 0, 0, owned, true};  // the viewer takes it over
+  sendMessage(viewer, hv::DTM_SETIMAGE, 0, reinterpret_cast<LParam>(&answer));
+  pumpPending();
+  EXPECT_GE(layoutHeight(), before + 60) << "the 80-pixel picture replaced an empty line";
+  EXPECT_EQ(at({20, 40}), kRed);
+}
+
+TEST_F(HtmlViewer, ALongPageScrollsByDragBarAndKeysWithoutNewLayouts) {
+  show(longList(300));
+  int height = layoutHeight();
+  ASSERT_GT(height, 2000);
+  EXPECT_LT(layoutWidth(), 200) << "laid out beside the scroll bar";
+  unsigned layouts = hv::layoutCount(viewer);
+  EXPECT_EQ(at({197, 2}), gdi::rgb(150, 166, 187)) << "thumb at the top of the bar";
+
+  drag({100, 150}, {100, 50});
+  EXPECT_EQ(hv::scrollPosition(viewer), 100);
+  drag({100, 50}, {100, 150});
+  EXPECT_EQ(hv::scrollPosition(viewer), 0);
+  drag({100, 100}, {100, 190});
+  EXPECT_EQ(hv::scrollPosition(viewer), 0) << "clamped at the top";
+
+  tap({197, 199});
+  EXPECT_EQ(hv::scrollPosition(viewer), height - 200) << "the bar's end shows the page's end";
+  EXPECT_EQ(at({197, 198}), gdi::rgb(150, 166, 187));
+  sendMessage(surface, WM_KEYDOWN, VK_HOME, 0);
+  EXPECT_EQ(hv::scrollPosition(viewer), 0);
+  sendMessage(surface, WM_KEYDOWN, VK_NEXT, 0);
+  EXPECT_GT(hv::scrollPosition(viewer), 150);
+  sendMessage(surface, WM_KEYDOWN, VK_END, 0);
+  EXPECT_EQ(hv::scrollPosition(viewer), height - 200);
+  pumpPending();
+  EXPECT_EQ(hv::layoutCount(viewer), layouts) << "scrolling never lays the page out";
+  EXPECT_TRUE(seenOf(hv::NM_HOTSPOT).empty());
+
+  // A narrower viewer lays the page out again to its new width.
+  moveWindow(viewer, {10, 10, 150, 210});
+  EXPECT_GT(hv::layoutCount(viewer), layouts);
+  EXPECT_GT(layoutHeight(), 0);
+}
+
+TEST_F(HtmlViewer, SelectAllGivesTheReadableTextAsAUtf16Stream) {
+  show("<html><head><title>不显示</title><style>p{color:red}</style></head><body>"
+       "<p>第一段  first\n line</p><ul><li>一</li><li>two<br>lines</li></ul>"
+       "<div>end&nbsp;&amp;<img src=\"x.png\"></div></body></html>");
+  EXPECT_EQ(selection(), u"<none>") << "nothing selected yet";
+  sendMessage(viewer, hv::DTM_SELECTALL, 0, 0);
+  EXPECT_EQ(selection(), u"第一段 first line\r\n一\r\ntwo\r\nlines\r\nend\u00a0&");
+  pumpPending();
+  int highlighted = 0;
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 100; ++x) highlighted += at({x, y}) == gdi::rgb(49, 106, 197);
+  EXPECT_GT(highlighted, 100) << "selected text is highlighted";
+  tap({100, 190});
+  EXPECT_EQ(selection(), u"<none>") << "a tap drops the selection";
+}
+
+TEST_F(HtmlViewer, TheOwnContextMenuOpensOnAHoldOnlyWhileEnabled) {
+  show("<html><body>text</body></html>");
+  gSurfaceProc = setWindowProc(surface, countingSurfaceProc);
+  auto hold = [&] {
+    queuePen(PenAction::Down, screen({50, 50}));
+    pumpFor(kHoldMs + 10);
+    queuePen(PenAction::Up, screen({50, 50}));
+    pumpPending();
+  };
+  hold();
+  EXPECT_EQ(gContextMenus, 1);
+  sendMessage(viewer, hv::DTM_ENABLECONTEXTMENU, 0, 0);
+  hold();
+  EXPECT_EQ(gContextMenus, 1);
+  EXPECT_TRUE(seenOf(hv::NM_HOTSPOT).empty()) << "a hold is no tap";
+}
+
+TEST_F(HtmlViewer, BadPagesHaveADefinedOutcome) {
+  struct Case {
+    const char* name;
+    std::string page;
+  };
+  std::string huge(3u << 20, 'x');
+  huge = "<html><body><p>" + huge;
+  std::string nested;
+  for (int i = 0; i < 20000; ++i) nested += "<div><span>";
+  std::vector<Case> cases = {
+      {"malformed", "<html><body><p><b>unclosed <i>tags <table><tr><td>cell</html></div></span>"},
+      {"no html at all", "just words & < > ; \x01\x02"},
+      {"invalid utf-8", "<p>\xff\xfe\xc3</p>"},
+      {"nested deep", nested},
+      {"huge", huge},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    show(c.page);
+    EXPECT_LE(hv::pageText(viewer).size(), hv::kMaxPageBytes);
+    EXPECT_GE(layoutHeight(), 0);
+    sendMessage(viewer, hv::DTM_SELECTALL, 0, 0);
+    selection();
+  }
+  // Messages without text change nothing.
+  setWindowText(viewer, u"");
+  sendMessage(viewer, hv::DTM_ADDTEXT, 0, 0);
+  sendMessage(viewer, hv::DTM_SETIMAGE, 0, 0);
+  sendMessage(viewer, hv::DTM_SELECTION, 0, 0);
+  sendMessage(viewer, hv::DTM_ENDOFSOURCE, 0, 0);
+  EXPECT_EQ(layoutHeight(), 0) << "an empty page";
+}
+
+}  // namespace
