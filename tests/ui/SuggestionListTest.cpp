@@ -1,0 +1,91 @@
+// The suggestion list: the settled selection counts one suggestion use and
+// tells the owner; Enter tells it too; keys do nothing while it is empty.
+#include <gtest/gtest.h>
+
+#include "UiHandset.h"
+#include "app/UsageStats.h"
+#include "platform/controls.h"
+#include "ui/SuggestionList.h"
+
+namespace {
+
+using namespace platform;
+using namespace platform::controls;
+using namespace lexora;
+using uitest::Handset;
+
+constexpr int kListId = 6003;
+
+std::vector<uitest::Seen> notices(const Handset& h, unsigned code) {
+  std::vector<uitest::Seen> out;
+  for (const uitest::Seen& s : h.seenOf(WM_COMMAND))
+    if (loWord(s.wParam) == kListId && hiWord(s.wParam) == code) out.push_back(s);
+  return out;
+}
+
+int suggestUses() { return programStats().snapshot().suggest; }
+
+class SuggestionListTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_NE(list.create(handset.owner(), {0, 40, 100, 200}, kListId), kNoWindow);
+    setFocus(list.list());
+  }
+  Handset handset{240, 320, 96};
+  SuggestionList list;
+};
+
+TEST_F(SuggestionListTest, LayoutInsetsTheListInItsFrame) {
+  EXPECT_EQ(getDlgCtrlId(list.list()), 1);
+  EXPECT_EQ(getParentRect(list.list()), (Rect{10, 2, 98, 158}));
+  std::uint32_t style = getStyle(list.list());
+  EXPECT_TRUE(style & LBS_DISABLENOSCROLL);
+  EXPECT_TRUE(style & LBS_NOINTEGRALHEIGHT);
+  EXPECT_TRUE(style & LBS_NOTIFY);
+}
+
+TEST_F(SuggestionListTest, KeysDoNothingWhileTheListIsEmpty) {
+  for (unsigned vk : {VK_DOWN, VK_UP, VK_LEFT, VK_RIGHT, VK_RETURN}) handset.pressKey(vk);
+  pumpFor(400);
+  EXPECT_TRUE(handset.seenOf(WM_COMMAND).empty());
+  EXPECT_EQ(list.currentSelection(), -1);
+}
+
+TEST_F(SuggestionListTest, ASettledSelectionCountsOnceAndNotifiesWithTheContainer) {
+  for (const char16_t* w : {u"apple", u"apply", u"apt"}) list.addString(w);
+  int before = suggestUses();
+  handset.pressKey(VK_DOWN);
+  pumpFor(100);
+  handset.pressKey(VK_DOWN);
+  std::uint64_t last = nowMs();
+  pumpFor(500);
+  auto settled = notices(handset, SuggestionList::kSelectionSettled);
+  ASSERT_EQ(settled.size(), 1u);
+  EXPECT_EQ(settled[0].time, last + 200);
+  EXPECT_EQ(settled[0].lParam, static_cast<LParam>(list.container()));
+  EXPECT_EQ(suggestUses(), before + 1);
+  EXPECT_EQ(list.rememberedSelection(), list.currentSelection());
+  EXPECT_GE(list.currentSelection(), 0);
+}
+
+TEST_F(SuggestionListTest, EnterNotifiesWithCodeZeroAndIsNotHandedOn) {
+  list.addString(u"apple");
+  handset.pressKey(VK_RETURN, u'\r');
+  auto entered = notices(handset, SuggestionList::kEnterTyped);
+  ASSERT_EQ(entered.size(), 1u);
+  EXPECT_EQ(entered[0].lParam, 0);
+}
+
+TEST_F(SuggestionListTest, ResetEmptiesAndForgetsTheSelection) {
+  list.addString(u"apple");
+  handset.pressKey(VK_DOWN);
+  list.reset();
+  EXPECT_EQ(list.rememberedSelection(), -1);
+  EXPECT_EQ(sendMessage(list.list(), LB_GETCOUNT, 0, 0), 0);
+  SuggestionList never;
+  EXPECT_EQ(never.currentSelection(), -1);
+  never.addString(u"x");
+  never.reset();
+}
+
+}  // namespace
