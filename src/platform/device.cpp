@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/fs.h"
+#include "platform/ini_lines.h"
 #include "platform/registry.h"
 #include "platform/text.h"
 
@@ -32,11 +33,7 @@ State& state() {
   return s;
 }
 
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-  return s;
-}
+using ini::trim;
 
 std::string lower(std::string_view s) {
   std::string out(s);
@@ -266,37 +263,31 @@ Profile parseProfile(std::string_view text, std::vector<std::string>& complaints
   Profile p;
   ProfileReader reader(p, complaints);
   std::string section;
-  std::size_t lineNo = 0;
-  while (!text.empty()) {
-    auto nl = text.find('\n');
-    std::string_view line = trim(text.substr(0, nl));
-    text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
-    ++lineNo;
-    if (line.empty() || line[0] == ';' || line[0] == '#') continue;
+  ini::forEachLine(text, [&](std::size_t lineNo, std::string_view line) {
     if (line[0] == '[') {
       auto close = line.find(']');
       if (close == std::string_view::npos || !trim(line.substr(close + 1)).empty()) {
         complaints.push_back("device.ini line " + std::to_string(lineNo) + ": bad section header " +
                              std::string(line) + "; its keys are ignored");
         section.assign(1, '?');  // GCC 12 at -O3 warns falsely on = "?"
-        continue;
+        return;
       }
       section = lower(trim(line.substr(1, close - 1)));
       if (section != "screen" && section != "platform" && section != "identity" && section != "network" &&
           section != "hosts")
         complaints.push_back("device.ini: unknown section [" + section + "], ignored");
-      continue;
+      return;
     }
     auto eq = line.find('=');
     if (eq == std::string_view::npos) {
       complaints.push_back("device.ini line " + std::to_string(lineNo) + ": " + std::string(line) +
                            " has no '='; ignored");
-      continue;
+      return;
     }
     if (section == "screen" || section == "platform" || section == "identity" || section == "network" ||
         section == "hosts")
       reader.line(section, trim(line.substr(0, eq)), trim(line.substr(eq + 1)));
-  }
+  });
   reader.finish();
   return p;
 }

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "platform/fs.h"
+#include "platform/ini_lines.h"
 #include "platform/text.h"
 
 namespace platform::registry {
@@ -156,11 +157,7 @@ bool unquote(std::string_view s, std::size_t& i, std::string& out) {
   return false;
 }
 
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-  return s;
-}
+using ini::trim;
 
 bool parseNumber(std::string_view s, std::uint32_t& out) {
   int base = 10;
@@ -249,13 +246,7 @@ bool parseValueLine(std::string_view line, Node& n) {
 void loadLocked(Tree& t, std::string_view text) {
   clearTree(t);
   Node* current = nullptr;
-  std::size_t lineNo = 0;
-  while (!text.empty()) {
-    auto nl = text.find('\n');
-    std::string_view line = trim(text.substr(0, nl));
-    text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
-    ++lineNo;
-    if (line.empty() || line[0] == ';' || line[0] == '#') continue;
+  ini::forEachLine(text, [&](std::size_t lineNo, std::string_view line) {
     if (line[0] == '[') {
       Root root;
       std::vector<std::u16string> parts;
@@ -265,19 +256,19 @@ void loadLocked(Tree& t, std::string_view text) {
         std::fprintf(stderr, "registry.ini line %zu: unknown key %.*s (its values are skipped)\n", lineNo,
                      static_cast<int>(line.size()), line.data());
         current = nullptr;
-        continue;
+        return;
       }
       current = createPath(&rootNode(t, root), parts, false);
-      continue;
+      return;
     }
     if (!current) {
       std::fprintf(stderr, "registry.ini line %zu: value outside a key, skipped\n", lineNo);
-      continue;
+      return;
     }
     if (!parseValueLine(line, *current))
       std::fprintf(stderr, "registry.ini line %zu: cannot read %.*s, skipped\n", lineNo,
                    static_cast<int>(line.size()), line.data());
-  }
+  });
 }
 
 }  // namespace
