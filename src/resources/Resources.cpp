@@ -28,6 +28,22 @@ void installMenus() {
                 submenu(u"菜单", {command(IDC_RECOMMEND, u"推荐给好友"), command(IDC_TRAFFIC, u"流量统计"),
                                   command(IDC_CHECK_UPDATE, u"检查更新"), command(IDC_ABOUT, u"关于"),
                                   command(IDC_EXIT, u"退出")})}});
+  // The wordbook page: items 3 and 4 change their text with the settings.
+  platform::resource::registerMenu(Menu{
+      .id = IDM_WORDBOOK_PAGE,
+      .items = {command(IDC_MINIMISE, u"最小化"),
+                submenu(u"菜单", {command(IDC_WB_VIEW, u"查看"), command(IDC_WB_DELETE, u"删除"),
+                                  command(IDC_WB_SYNC, u"同步"), command(IDC_WB_MEANINGS, u"隐藏释义"),
+                                  command(IDC_WB_ORDER, u"按时间排序"), command(IDC_WB_CLEAR, u"清空单词本"),
+                                  submenu(u"更多", {command(IDC_RECOMMEND, u"推荐给好友"),
+                                                    command(IDC_TRAFFIC, u"流量统计"),
+                                                    command(IDC_CHECK_UPDATE, u"检查更新"),
+                                                    command(IDC_ABOUT, u"关于")}),
+                                  command(IDC_EXIT, u"退出")})}});
+  platform::resource::registerMenu(Menu{
+      .id = IDM_LOGIN_PAGE, .items = {command(IDC_LOGIN_OK, u"确定"), command(IDC_LOGIN_CANCEL, u"取消")}});
+  platform::resource::registerMenu(Menu{
+      .id = IDM_WORD_DETAIL, .items = {command(IDC_DETAIL_MORE, u"详细"), command(IDC_DETAIL_CANCEL, u"取消")}});
 }
 
 }  // namespace

@@ -14,6 +14,9 @@ inline constexpr int IDI_APP = 101;
 
 // Menus.
 inline constexpr int IDM_MAIN = 146;
+inline constexpr int IDM_WORDBOOK_PAGE = 152;
+inline constexpr int IDM_LOGIN_PAGE = 154;
+inline constexpr int IDM_WORD_DETAIL = 161;
 
 // Accelerator table and its commands.
 inline constexpr int IDA_MAIN = 2;
@@ -27,6 +30,20 @@ inline constexpr int IDC_CHECK_UPDATE = 32776;
 inline constexpr int IDC_RECOMMEND = 32778;
 inline constexpr int IDC_TRAFFIC = 32780;
 inline constexpr int IDC_MINIMISE = 32808;
+
+// Wordbook page commands (menu 152).
+inline constexpr int IDC_WB_ORDER = 32852;
+inline constexpr int IDC_WB_CLEAR = 32853;
+inline constexpr int IDC_WB_MEANINGS = 32855;
+inline constexpr int IDC_WB_SYNC = 32856;
+inline constexpr int IDC_WB_DELETE = 32857;
+inline constexpr int IDC_WB_VIEW = 32858;
+
+// Login page (menu 154) and word detail view (menu 161).
+inline constexpr int IDC_LOGIN_OK = 32881;
+inline constexpr int IDC_LOGIN_CANCEL = 32882;
+inline constexpr int IDC_DETAIL_MORE = 32883;
+inline constexpr int IDC_DETAIL_CANCEL = 32885;
 
 // Registers every table with the platform. Safe to call more than once.
 void installResources();

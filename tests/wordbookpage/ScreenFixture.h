@@ -1,0 +1,115 @@
+// A fresh window system on the virtual clock with the headless display of
+// one screen class (big: 480 x 640 at 192 dpi; small: 240 x 320 at 96 dpi),
+// the program's resources and controls registered, the program values
+// (layout table, text height, program folder in a temporary device folder)
+// set as start-up sets them, and pen and key helpers.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/ProgramValues.h"
+#include "platform/automation.h"
+#include "platform/controls.h"
+#include "platform/crypto.h"
+#include "platform/device.h"
+#include "platform/display.h"
+#include "platform/font.h"
+#include "platform/menu.h"
+#include "platform/shell.h"
+#include "platform/text.h"
+#include "platform/window.h"
+#include "resources/Resources.h"
+
+namespace lexora::test {
+
+enum class Screen { Big, Small };
+
+inline const char* screenName(Screen s) { return s == Screen::Big ? "big" : "small"; }
+
+class ScreenFixture {
+public:
+  void openScreen(Screen screen) {
+    platform::resetWindowSystem();
+    platform::automation::clearProviders();
+    platform::shell::resetShell();
+    platform::useVirtualClock(true);
+    char pattern[] = "/tmp/lexora-wbpage-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    device_ = pattern;
+    programFolder_ = device_ + "/Program Files/LexoraDict/";
+    std::filesystem::create_directories(programFolder_);
+    platform::crypto::setKeyFile(device_ + "/protect.key");
+
+    bool big = screen == Screen::Big;
+    platform::device::Profile profile;
+    profile.screenWidth = big ? 480 : 240;
+    profile.screenHeight = big ? 640 : 320;
+    profile.dpi = profile.legacyDpi = big ? 192 : 96;
+    platform::device::setProfile(profile, true);
+    platform::gdi::setSystemDpi(profile.dpi);
+    ASSERT_TRUE(platform::display::open(
+        {profile.screenWidth, profile.screenHeight, profile.dpi, platform::display::Kind::Headless, 0}));
+    ASSERT_TRUE(platform::controls::registerControls());
+    res::installResources();
+
+    ProgramValues& v = programValues();
+    v = ProgramValues{};
+    v.programDirectory = platform::text::toUtf16(programFolder_);
+    v.screenWidth = profile.screenWidth;
+    v.screenHeight = profile.screenHeight;
+    v.bigScreen = big;
+    v.spacing = spacingFor(big);
+    v.metrics = layoutMetricsFor(big);
+    v.textHeight = platform::gdi::systemFont().height();
+  }
+
+  void closeScreen() {
+    platform::display::close();
+    platform::resetWindowSystem();
+    platform::automation::clearProviders();
+    platform::shell::resetShell();
+    platform::crypto::setKeyFile({});
+    programValues() = ProgramValues{};
+    if (!device_.empty()) std::filesystem::remove_all(device_);
+  }
+
+  // The desktop area: where the frame of the program sits.
+  static platform::Rect desktop() { return platform::desktopArea(); }
+
+  // Pen and keys through the platform's input queue, handled before return.
+  static void tap(platform::Hwnd w, platform::Point client) {
+    press(w, client);
+    release(w, client);
+  }
+  static void press(platform::Hwnd w, platform::Point client) {
+    platform::queuePen(platform::PenAction::Down, platform::clientToScreen(w, client));
+    platform::pumpFor(0);
+  }
+  static void move(platform::Hwnd w, platform::Point client) {
+    platform::queuePen(platform::PenAction::Move, platform::clientToScreen(w, client));
+    platform::pumpFor(0);
+  }
+  static void release(platform::Hwnd w, platform::Point client) {
+    platform::queuePen(platform::PenAction::Up, platform::clientToScreen(w, client));
+    platform::pumpFor(0);
+  }
+  static void key(unsigned vk) {
+    platform::queueKey(vk, true);
+    platform::queueKey(vk, false);
+    platform::pumpFor(0);
+  }
+  // The colour on screen at a client point of a window, after painting.
+  static platform::gdi::Color pixelAt(platform::Hwnd w, platform::Point client) {
+    platform::pumpFor(0);
+    platform::Point s = platform::clientToScreen(w, client);
+    return platform::display::screen()->pixel(s.x, s.y);
+  }
+
+  std::string device_;
+  std::string programFolder_;
+};
+
+}  // namespace lexora::test
