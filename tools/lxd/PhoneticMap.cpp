@@ -1,6 +1,9 @@
 #include "PhoneticMap.h"
 
+#include <charconv>
+
 #include "platform/text.h"
+#include "render/PhoneticGlyphs.h"
 
 namespace lexora::lxd {
 namespace {
@@ -42,7 +45,11 @@ bool splitTab(std::string_view line, std::string_view& a, std::string_view& b) {
 // A FROM column: one character, or U+XXXX. Returns 0 when malformed.
 char16_t parseFrom(std::string_view from) {
   if (from.size() > 2 && from.substr(0, 2) == "U+") {
-    unsigned long v = std::stoul(std::string(from.substr(2)), nullptr, 16);
+    unsigned long v = 0;
+    const char* first = from.data() + 2;
+    const char* last = from.data() + from.size();
+    auto [end, ec] = std::from_chars(first, last, v, 16);
+    if (ec != std::errc() || end != last) return 0;
     return v > 0 && v < 0xD800 ? static_cast<char16_t>(v) : 0;
   }
   std::u16string u = toUtf16(from);
@@ -51,22 +58,9 @@ char16_t parseFrom(std::string_view from) {
 
 }  // namespace
 
-bool isDrawable(char16_t c) {
-  if (c >= u'a' && c <= u'z') return true;
-  switch (c) {
-    case 32: case 39: case 40: case 41: case 44: case 45: case 46: case 58: case 91: case 93:
-    case 224: case 225: case 232: case 233: case 234: case 236: case 237: case 242: case 243:
-    case 249: case 250: case 252:
-    case 257: case 275: case 283: case 299: case 333: case 363:
-    case 462: case 464: case 466: case 468: case 470: case 472: case 474: case 476:
-    case 230: case 240: case 331: case 952:
-    case 593: case 596: case 601: case 603: case 643: case 650: case 652: case 658:
-    case 446:
-      return true;
-    default:
-      return false;
-  }
-}
+// The pictures the program ships decide what is drawable: the same table the
+// page renderer uses.
+bool isDrawable(char16_t c) { return lexora::isPhoneticGlyph(c); }
 
 bool PhoneticMap::load(std::string_view text, std::string& error) {
   map_.clear();
