@@ -1,0 +1,13 @@
+// The values every request carries about the program and the handset, as
+// they stand now: vendor code and program version from the settings, and
+// the handset's IMEI.
+#pragma once
+
+#include "app/ConfigRecord.h"
+#include "net/RequestTemplates.h"
+
+namespace lexora {
+
+RequestIdentity programIdentity(const ConfigRecord& config = programConfig());
+
+}  // namespace lexora
