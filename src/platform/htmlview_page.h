@@ -117,6 +117,11 @@ public:
   }
   void get_media_features(litehtml::media_features& media) const override;
   void get_language(litehtml::tstring& language, litehtml::tstring& culture) const override;
+  // Words for line breaking (htmlview_lines.cpp): blanks separate words,
+  // and a line may break between Chinese characters, but never before a
+  // closing mark (，。：) nor after an opening one (（“《).
+  void split_text(const char* text, const std::function<void(const litehtml::tchar_t*)>& on_word,
+                  const std::function<void(const litehtml::tchar_t*)>& on_space) override;
 
 private:
   struct FontRec {

@@ -198,6 +198,25 @@ TEST_F(HtmlViewer, LinkTapSendsTheHrefAsWrittenInThePagesEncoding) {
   }
 }
 
+TEST_F(HtmlViewer, ChineseLinesBreakBetweenCharactersButKeepPunctuationAttached) {
+  // Four characters fit on a line, five do not: the mark must not be the
+  // one left alone at the start (closing) or the end (opening) of a line.
+  const int cjk = gdi::Font(12, gdi::Weight::Normal).advance(U'一');
+  moveWindow(viewer, {10, 10, 10 + 4 * cjk + cjk / 2, 210});
+  struct Case {
+    const char* text;
+    bool fourOnFirstLine;
+  };
+  for (Case c : {Case{"一二三四五六", true}, Case{"一二三四：", false}, Case{"一二三（四", false},
+                 Case{"一二三四，", false}}) {
+    SCOPED_TRACE(c.text);
+    show(std::string("<html><body style=\"margin:0\">") + c.text + "</body></html>");
+    int lineHeight = gdi::Font(12, gdi::Weight::Normal).height();
+    EXPECT_GE(layoutHeight(), 2 * lineHeight) << "the text wraps";
+    EXPECT_EQ(inked({3 * cjk, 0, 4 * cjk, lineHeight}) > 0, c.fourOnFirstLine);
+  }
+}
+
 TEST_F(HtmlViewer, TakingTheFocusNotifiesTheParent) {
   show("<html><body>text</body></html>");
   tap({50, 50});
