@@ -179,9 +179,12 @@ void openSubmenu(std::size_t depth, int index) {
   if (!gTracking->levels.empty()) gTracking->levels.back().hot = -1;
 }
 
+// Ends the loop; the empty message wakes it when the end comes from a
+// queued call rather than from a message.
 void finish(int command) {
   gTracking->done = true;
   gTracking->result = command;
+  postMessage(gTracking->owner, WM_NULL, 0, 0);
 }
 
 // Acts on item `index` of level `depth`: a command is chosen, a submenu

@@ -104,18 +104,24 @@ bool inputPanelShown() { return inputPanel; }
 
 namespace {
 
+// Moves kept back during one recognition; beyond this they go on at once.
+constexpr std::size_t kMaxTakenPenMessages = 4096;
+
 bool movedTooFar(Point a, Point b) { return std::abs(a.x - b.x) > kHoldSlop || std::abs(a.y - b.y) > kHoldSlop; }
 
 }  // namespace
 
 // A nested loop on the pen's own messages. The platform sends WM_PENHOLD
-// once the press has lasted kHoldMs without moving; the release or a wide
-// move ends it as a tap. A release for this window that comes while the
-// pen is still captured is an older event (posted back by an earlier
-// recognition) and goes on as usual.
+// once the press has lasted kHoldMs without moving; the release ends it as
+// a tap. A wide move makes it a tap too, but the messages up to the
+// release are still taken, so that the window gets the whole stroke in
+// order once its press is handled. A release for this window that comes
+// while the pen is still captured is an older one (posted back by an
+// earlier recognition) and goes on as usual.
 Gesture recognizeGesture(Hwnd window, Point pressedAt) {
   if (getCapture() != window) return Gesture::Tap;
   std::vector<Msg> taken;
+  bool moved = false;
   Gesture result = Gesture::Tap;
   for (;;) {
     Msg m;
@@ -124,7 +130,7 @@ Gesture recognizeGesture(Hwnd window, Point pressedAt) {
       break;
     }
     bool ours = m.hwnd == window;
-    if (ours && m.message == WM_PENHOLD) {
+    if (ours && m.message == WM_PENHOLD && !moved) {
       result = Gesture::Hold;
       break;
     }
@@ -132,9 +138,9 @@ Gesture recognizeGesture(Hwnd window, Point pressedAt) {
       taken.push_back(m);
       break;
     }
-    if (ours && m.message == WM_MOUSEMOVE) {
+    if (ours && m.message == WM_MOUSEMOVE && taken.size() < kMaxTakenPenMessages) {
       taken.push_back(m);
-      if (movedTooFar(pressedAt, pointFromLParam(m.lParam))) break;
+      moved = moved || movedTooFar(pressedAt, pointFromLParam(m.lParam));
       continue;
     }
     translateMessage(m);

@@ -51,11 +51,12 @@ bool inputPanelShown();
 enum class Gesture { Tap, Hold };
 
 // Called while handling WM_LBUTTONDOWN on `window`, with the press point
-// (client coordinates) from its lParam: waits (running the
-// loop, which keeps other windows and timers going) until the pen comes
-// up, moves more than kHoldSlop pixels, or stays still for kHoldMs. Hold
-// when it stayed; Tap otherwise. The pen messages it took on the way are
-// posted back to the window in order, so a tap still reaches it whole.
+// (client coordinates) from its lParam: runs the loop (other windows and
+// timers go on) until the pen comes up or has stayed still (within
+// kHoldSlop) for kHoldMs. Hold when it stayed; Tap otherwise (released
+// early, or moved away). The pen messages it took on the way are posted
+// back to the window in order, so a tap or a stroke still reaches it whole
+// once its press is handled.
 Gesture recognizeGesture(Hwnd window, Point pressedAt);
 
 // ---- Special folders ---------------------------------------------------------------
@@ -107,6 +108,10 @@ inline constexpr std::size_t kMaxLaunchRecords = 1000;
 // only argument; empty opens nothing (the launch is still recorded).
 // Default: the first xdg-open on PATH, looked up at the first launch.
 void setBrowserProgram(std::string path);
+
+// Waits up to `timeoutMs` for the browser programs started so far to end
+// (tests, and the process end); true when none is left running.
+bool waitForBrowsers(int timeoutMs);
 
 // Hooks `launched` into automation (registerControls does this).
 void attachAutomation();

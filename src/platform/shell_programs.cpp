@@ -188,6 +188,16 @@ bool launch(std::u16string_view program, std::u16string_view commandLine) {
   return accepted;
 }
 
+bool waitForBrowsers(int timeoutMs) {
+  auto& kids = programs().children;
+  for (auto it = kids.begin(); it != kids.end();) {
+    std::uint32_t code = 0;
+    if (process::wait(*it, timeoutMs, code) == process::WaitResult::TimedOut) return false;
+    it = kids.erase(it);
+  }
+  return true;
+}
+
 const std::vector<Launch>& launches() { return programs().launches; }
 
 void setBrowserProgram(std::string path) { programs().browser = std::move(path); }
