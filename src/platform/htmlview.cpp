@@ -10,6 +10,8 @@
 #include "platform/automation.h"
 #include "platform/device.h"
 #include "platform/htmlview_page.h"
+#include "platform/menu.h"
+#include "platform/shell.h"
 #include "platform/text.h"
 
 namespace platform::htmlview {
@@ -291,6 +293,28 @@ void penUp(Viewer& v, Point p) {
   if (auto href = v.page.linkAt(p.x, p.y + v.scroll, p.x, p.y)) notify(v, NM_HOTSPOT, *href, 0);
 }
 
+// The viewer's own menu at a client point of the surface: copy (with a
+// selection) and select all. Hosts that have a menu of their own switch it
+// off with DTM_ENABLECONTEXTMENU.
+void ownContextMenu(Viewer& v, Point client) {
+  enum { kCopy = 1, kSelectAll = 2 };
+  menu::Hmenu m = menu::createPopupMenu();
+  if (m == menu::kNoMenu) return;
+  bool selected = v.page.selected();
+  menu::appendMenu(m, menu::MF_STRING | (selected ? 0u : menu::MF_GRAYED), kCopy, u"复制");
+  menu::appendMenu(m, menu::MF_STRING, kSelectAll, u"全选");
+  Point at = clientToScreen(v.surface, client);
+  Hwnd self = v.self;
+  int command = menu::trackPopupMenu(m, menu::TPM_RETURNCMD, at.x, at.y, v.surface);
+  menu::destroyMenu(m);
+  if (!isWindow(self)) return;
+  if (command == kCopy && v.page.selected()) shell::copyText(v.page.plainText());
+  if (command == kSelectAll && v.page.hasDocument()) {
+    v.page.setSelectAll(true);
+    invalidateRect(v.surface, nullptr, false);
+  }
+}
+
 bool scrollKey(Viewer& v, unsigned vk) {
   int line = std::max(1, gdi::Font(9 * dpi() / 72, gdi::Weight::Normal).height());
   int pageStep = std::max(line, viewHeight(v) - line);
@@ -326,6 +350,9 @@ LResult surfaceProc(Hwnd h, std::uint32_t msg, WParam wParam, LParam lParam) {
     case WM_PENHOLD:
       v->pressed = false;
       if (v->contextMenu) sendMessage(h, WM_CONTEXTMENU, static_cast<WParam>(h), lParam);
+      return 0;
+    case WM_CONTEXTMENU:
+      if (v->contextMenu) ownContextMenu(*v, pointFromLParam(lParam));
       return 0;
     case WM_KEYDOWN:
       if (scrollKey(*v, static_cast<unsigned>(wParam))) return 0;

@@ -316,20 +316,40 @@ TEST_F(HtmlViewer, SelectAllGivesTheReadableTextAsAUtf16Stream) {
   EXPECT_EQ(selection(), u"<none>") << "a tap drops the selection";
 }
 
+// Keys that choose the second item of a popup menu once it is open: a
+// one-shot timer fires inside the menu's modal loop.
+LResult menuDriverProc(Hwnd h, std::uint32_t msg, WParam w, LParam l) {
+  if (msg != WM_TIMER) return defWindowProc(h, msg, w, l);
+  for (unsigned vk : {VK_DOWN, VK_DOWN, VK_RETURN}) {
+    queueKey(vk, true);
+    queueKey(vk, false);
+  }
+  return 0;
+}
+
 TEST_F(HtmlViewer, TheOwnContextMenuOpensOnAHoldOnlyWhileEnabled) {
-  show("<html><body>text</body></html>");
+  show("<html><body>menu text</body></html>");
+  ASSERT_TRUE(registerClass({"menudriver", menuDriverProc, 0, {}}));
+  CreateArgs a;
+  a.className = "menudriver";
+  Hwnd driver = createWindow(a);
   gSurfaceProc = setWindowProc(surface, countingSurfaceProc);
   auto hold = [&] {
+    setOneShotTimer(driver, 1, kHoldMs + 50);
     queuePen(PenAction::Down, screen({50, 50}));
-    pumpFor(kHoldMs + 10);
+    pumpFor(kHoldMs + 100);
     queuePen(PenAction::Up, screen({50, 50}));
     pumpPending();
+    killTimer(driver, 1);
   };
   hold();
   EXPECT_EQ(gContextMenus, 1);
+  EXPECT_EQ(selection(), u"menu text") << "全选 chosen from the viewer's own menu";
   sendMessage(viewer, hv::DTM_ENABLECONTEXTMENU, 0, 0);
+  tap({100, 190});
   hold();
-  EXPECT_EQ(gContextMenus, 1);
+  EXPECT_EQ(gContextMenus, 1) << "switched off";
+  EXPECT_EQ(selection(), u"<none>");
   EXPECT_TRUE(seenOf(hv::NM_HOTSPOT).empty()) << "a hold is no tap";
 }
 
