@@ -102,8 +102,10 @@ private:
 };
 
 // Largest page the viewer takes (UTF-8 bytes): text added beyond it is
-// dropped, so a huge page shows its first part instead of exhausting memory.
-inline constexpr std::size_t kMaxPageBytes = 1u << 20;
+// dropped, so a huge page shows its first part instead of exhausting memory
+// (a page this size of short words costs litehtml about 60 MB). Entry pages
+// are a few kilobytes, a 300-item list about 30 KB.
+inline constexpr std::size_t kMaxPageBytes = 256u << 10;
 // Most distinct pictures one page may ask for; later ones are not asked.
 inline constexpr std::size_t kMaxPictures = 1024;
 

@@ -14,7 +14,7 @@ body { display: block; margin: 4px; }
 address, blockquote, center, div, dl, dt, dd, form, fieldset, h1, h2, h3, h4, h5, h6,
 hr, menu, dir, ol, ul, p, pre { display: block; }
 li { display: list-item; }
-img { display: inline-block; }
+img { display: inline-block; max-width: 100%; }
 br { display: block; }
 
 p, dl, blockquote, pre { margin-top: 0.5em; margin-bottom: 0.5em; }

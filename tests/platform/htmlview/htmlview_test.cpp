@@ -253,6 +253,15 @@ TEST_F(HtmlViewer, PicturesAreAskedOfTheHostAndDrawnOnlyWhenAnswered) {
   EXPECT_EQ(sendMessage(viewer, hv::DTM_SETIMAGE, 0, reinterpret_cast<LParam>(&late)), 0);
 }
 
+TEST_F(HtmlViewer, APictureWiderThanTheViewerIsShrunkToFit) {
+  gdi::Bitmap wide(400, 100, kRed);
+  gAnswers.push_back({"wide.png", &wide});
+  show("<html><body style=\"margin:0\"><img src=\"wide.png\"></body></html>");
+  EXPECT_LE(layoutWidth(), 200);
+  EXPECT_EQ(at({190, 20}), kRed);
+  EXPECT_LT(layoutHeight(), 100) << "height in proportion";
+}
+
 TEST_F(HtmlViewer, ALatePictureOfNewSizeLaysThePageOutAgain) {
   show("<html><body style=\"margin:0\"><img src=\"logo.jpg\"><p>below</p></body></html>");
   auto asked = seenOf(hv::NM_INLINE_IMAGE);
@@ -360,6 +369,8 @@ TEST_F(HtmlViewer, BadPagesHaveADefinedOutcome) {
   };
   std::string huge(3u << 20, 'x');
   huge = "<html><body><p>" + huge;
+  std::string words;
+  while (words.size() < hv::kMaxPageBytes) words += "词 ab <b>c</b> ";
   std::string nested;
   for (int i = 0; i < 20000; ++i) nested += "<div><span>";
   std::vector<Case> cases = {
@@ -368,6 +379,7 @@ TEST_F(HtmlViewer, BadPagesHaveADefinedOutcome) {
       {"invalid utf-8", "<p>\xff\xfe\xc3</p>"},
       {"nested deep", nested},
       {"huge", huge},
+      {"a page's worth of words", words},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
