@@ -44,6 +44,10 @@ void installMenus() {
       .id = IDM_LOGIN_PAGE, .items = {command(IDC_LOGIN_OK, u"确定"), command(IDC_LOGIN_CANCEL, u"取消")}});
   platform::resource::registerMenu(Menu{
       .id = IDM_WORD_DETAIL, .items = {command(IDC_DETAIL_MORE, u"详细"), command(IDC_DETAIL_CANCEL, u"取消")}});
+  // The message popup's soft keys.
+  platform::resource::registerMenu(Menu{.id = IDM_POPUP_OK, .items = {command(IDC_POPUP_OK, u"确定")}});
+  platform::resource::registerMenu(Menu{
+      .id = IDM_POPUP_QUESTION, .items = {command(IDC_POPUP_CONFIRM, u"确定"), command(IDC_POPUP_CANCEL, u"取消")}});
 }
 
 }  // namespace

@@ -18,6 +18,15 @@ inline constexpr int IDM_WORDBOOK_PAGE = 152;
 inline constexpr int IDM_LOGIN_PAGE = 154;
 inline constexpr int IDM_WORD_DETAIL = 161;
 
+// The message popup (dialog 155): menu 156 for success and error, menu 162
+// for the question, and their soft-key commands.
+inline constexpr int IDD_POPUP = 155;
+inline constexpr int IDM_POPUP_OK = 156;
+inline constexpr int IDM_POPUP_QUESTION = 162;
+inline constexpr int IDC_POPUP_OK = 32876;
+inline constexpr int IDC_POPUP_CONFIRM = 32878;
+inline constexpr int IDC_POPUP_CANCEL = 32880;
+
 // Accelerator table and its commands.
 inline constexpr int IDA_MAIN = 2;
 inline constexpr int IDC_ACCEL_QUIT = 40000;       // Ctrl+Q

@@ -99,7 +99,7 @@ LResult FramedEdit::penDown(WParam wParam, LParam lParam) {
 }
 
 void FramedEdit::openMenu(Point client) {
-  TextMenuState state = textMenuStateOf(edit_, true);
+  TextMenuEnables state = textMenuEnablesOf(edit_, true);
   int command = trackTextMenu(edit_, clientToScreen(edit_, client), state);
   if (command == TEXT_PASTE) {
     if (state.paste) paste();

@@ -104,14 +104,14 @@ LResult SearchBox::penDown(WParam wParam, LParam lParam) {
 }
 
 void SearchBox::openMenu(Point client) {
-  TextMenuState state = textMenuStateOf(edit_, false);
+  TextMenuEnables state = textMenuEnablesOf(edit_, false);
   int command = trackTextMenu(edit_, clientToScreen(edit_, client), state);
   runCommand(command, state);
   if (isWindow(edit_)) setFocus(edit_);
 }
 
 // Clear and undo also tell the owner at once that the query changed.
-void SearchBox::runCommand(int command, const TextMenuState& state) {
+void SearchBox::runCommand(int command, const TextMenuEnables& state) {
   if (command == TEXT_PASTE) {
     if (state.paste) paste();
     return;

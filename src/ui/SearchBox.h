@@ -56,7 +56,7 @@ private:
   platform::LResult handleButton(std::uint32_t msg, platform::WParam wParam, platform::LParam lParam);
   platform::LResult penDown(platform::WParam wParam, platform::LParam lParam);
   void openMenu(platform::Point client);
-  void runCommand(int command, const struct TextMenuState& state);
+  void runCommand(int command, const struct TextMenuEnables& state);
   void paste();
   void paintButton();
   void tellOwner(std::uint32_t msg);

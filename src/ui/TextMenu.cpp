@@ -3,6 +3,7 @@
 #include "platform/controls.h"
 #include "platform/menu.h"
 #include "platform/shell.h"
+#include "render/HtmlView.h"
 
 namespace lexora {
 
@@ -12,7 +13,7 @@ using namespace platform::controls;
 namespace {
 
 menu::Hmenu gMenu = menu::kNoMenu;
-TextMenuState gLastState;
+TextMenuEnables gLastState;
 TextMessageSender gSender;
 
 struct Item {
@@ -30,7 +31,7 @@ void enable(int command, bool on) {
   menu::enableMenuItem(gMenu, static_cast<unsigned>(command), menu::MF_BYCOMMAND | (on ? menu::MF_ENABLED : menu::MF_GRAYED));
 }
 
-void applyState(const TextMenuState& s) {
+void applyState(const TextMenuEnables& s) {
   enable(TEXT_COPY, s.copy);
   enable(TEXT_PASTE, s.paste);
   enable(TEXT_DELETE, s.remove);
@@ -46,10 +47,23 @@ bool hasSelection(Hwnd edit) {
   return end > start;
 }
 
+// The HTML view shows the same menu; its hold hands its own enable state.
+int openForHtmlView(Hwnd owner, Point screen, const TextMenuState& s) {
+  TextMenuEnables e;
+  e.copy = s.copy;
+  e.paste = s.paste;
+  e.remove = s.remove;
+  e.clear = s.clear;
+  e.selectAll = s.selectAll;
+  e.undo = s.undo;
+  e.sendSms = s.sms;
+  return trackTextMenu(owner, screen, e);
+}
+
 }  // namespace
 
-TextMenuState textMenuState(bool hasSelection, bool clipboardHasText, bool canUndo, bool hasText, bool readOnly) {
-  TextMenuState s;
+TextMenuEnables textMenuEnables(bool hasSelection, bool clipboardHasText, bool canUndo, bool hasText, bool readOnly) {
+  TextMenuEnables s;
   s.copy = s.remove = s.sendSms = hasSelection;
   s.paste = clipboardHasText;
   s.undo = canUndo;
@@ -58,14 +72,15 @@ TextMenuState textMenuState(bool hasSelection, bool clipboardHasText, bool canUn
   return s;
 }
 
-TextMenuState textMenuStateOf(Hwnd edit, bool readOnlyRule) {
+TextMenuEnables textMenuEnablesOf(Hwnd edit, bool readOnlyRule) {
   bool readOnly = readOnlyRule && (getStyle(edit) & ES_READONLY) != 0;
-  return textMenuState(hasSelection(edit), shell::isClipboardFormatAvailable(shell::CF_UNICODETEXT),
-                       sendMessage(edit, EM_CANUNDO, 0, 0) != 0, sendMessage(edit, WM_GETTEXTLENGTH, 0, 0) > 0,
-                       readOnly);
+  return textMenuEnables(hasSelection(edit), shell::isClipboardFormatAvailable(shell::CF_UNICODETEXT),
+                         sendMessage(edit, EM_CANUNDO, 0, 0) != 0, sendMessage(edit, WM_GETTEXTLENGTH, 0, 0) > 0,
+                         readOnly);
 }
 
 void fillTextMenu() {
+  HtmlView::setTextMenuOpener(&openForHtmlView);
   if (menu::isMenu(gMenu)) return;
   gMenu = menu::createPopupMenu();
   if (gMenu == menu::kNoMenu) return;
@@ -86,7 +101,7 @@ bool textMenuFilled() { return menu::isMenu(gMenu); }
 
 menu::Hmenu textMenu() { return gMenu; }
 
-int trackTextMenu(Hwnd owner, Point screen, const TextMenuState& state) {
+int trackTextMenu(Hwnd owner, Point screen, const TextMenuEnables& state) {
   if (!menu::isMenu(gMenu)) return 0;
   applyState(state);
   gLastState = state;
@@ -94,7 +109,7 @@ int trackTextMenu(Hwnd owner, Point screen, const TextMenuState& state) {
                               screen.y, owner);
 }
 
-TextMenuState lastTextMenuState() { return gLastState; }
+TextMenuEnables lastTextMenuEnables() { return gLastState; }
 
 void setTextMessageSender(TextMessageSender sender) { gSender = std::move(sender); }
 

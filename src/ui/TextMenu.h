@@ -28,7 +28,7 @@ enum TextCommand {
 };
 
 // Which items are enabled.
-struct TextMenuState {
+struct TextMenuEnables {
   bool copy = false;
   bool paste = false;
   bool remove = false;  // "删除"
@@ -36,16 +36,16 @@ struct TextMenuState {
   bool selectAll = false;
   bool undo = false;
   bool sendSms = false;
-  friend bool operator==(const TextMenuState&, const TextMenuState&) = default;
+  friend bool operator==(const TextMenuEnables&, const TextMenuEnables&) = default;
 };
 
 // The enable rules: copy, delete and SMS need a selection, paste needs text
 // on the clipboard, undo an undoable edit, select all and clear some text;
 // a read-only box greys paste, delete and clear whatever the rest says.
-TextMenuState textMenuState(bool hasSelection, bool clipboardHasText, bool canUndo, bool hasText, bool readOnly);
+TextMenuEnables textMenuEnables(bool hasSelection, bool clipboardHasText, bool canUndo, bool hasText, bool readOnly);
 // The same for an edit window as it is now. `readOnlyRule` is false for the
 // search box, which has no read-only form.
-TextMenuState textMenuStateOf(platform::Hwnd edit, bool readOnlyRule);
+TextMenuEnables textMenuEnablesOf(platform::Hwnd edit, bool readOnlyRule);
 
 // Start-up: fills the menu (once; later calls do nothing). Shutdown:
 // releases it.
@@ -58,11 +58,11 @@ platform::menu::Hmenu textMenu();
 
 // Sets the items and opens the menu at a screen point for `owner`; returns
 // the chosen command, or 0 when the menu was dismissed (or not filled).
-int trackTextMenu(platform::Hwnd owner, platform::Point screen, const TextMenuState& state);
+int trackTextMenu(platform::Hwnd owner, platform::Point screen, const TextMenuEnables& state);
 
 // The enabled state the menu's items had when it was last opened (what a
 // test or automation looks at).
-TextMenuState lastTextMenuState();
+TextMenuEnables lastTextMenuEnables();
 
 // How "通过短信发送" hands a text to the text-message editor; the shell
 // sets it at start-up. Without one the command does nothing.

@@ -94,7 +94,7 @@ TEST_F(TextBoxTest, HoldMenuEnablesItemsByTheTable) {
   struct Case {
     const char* name;
     bool readOnly, select, clipboard, edited;
-    TextMenuState expected;  // copy, paste, delete, clear, select all, undo, sms
+    TextMenuEnables expected;  // copy, paste, delete, clear, select all, undo, sms
   };
   const Case cases[] = {
       {"empty box", false, false, false, false, {false, false, false, false, false, false, false}},
@@ -119,11 +119,11 @@ TEST_F(TextBoxTest, HoldMenuEnablesItemsByTheTable) {
     edit.setReadOnly(c.readOnly);
     setFocus(edit.edit());
     sendMessage(edit.edit(), EM_SETSEL, c.select ? 0 : 2, c.select ? 4 : 2);
-    TextMenuState fromMenu;
+    TextMenuEnables fromMenu;
     holdAndChoose(edit.edit(), {30, 10}, 0, &fromMenu);
-    EXPECT_EQ(lastTextMenuState(), c.expected);
+    EXPECT_EQ(lastTextMenuEnables(), c.expected);
     EXPECT_EQ(fromMenu, c.expected);
-    EXPECT_EQ(textMenuState(c.select, c.clipboard, c.edited, true, c.readOnly).paste, c.expected.paste);
+    EXPECT_EQ(textMenuEnables(c.select, c.clipboard, c.edited, true, c.readOnly).paste, c.expected.paste);
   }
 }
 
@@ -290,7 +290,7 @@ TEST_F(TextBoxTest, SearchBoxClearAndUndoTellTheOwnerAtOnce) {
   shell::copyText(u"x");
   sendMessage(box.edit(), EM_SETREADONLY, 1, 0);
   holdAndChoose(box.edit(), {20, 10}, 0);
-  EXPECT_TRUE(lastTextMenuState().paste);
+  EXPECT_TRUE(lastTextMenuEnables().paste);
 }
 
 TEST_F(TextBoxTest, CutUnitsNeverSplitsASurrogatePair) {

@@ -28,8 +28,8 @@ bool enabled(int command) {
   return state != 0xFFFFFFFFu && (state & (menu::MF_GRAYED | menu::MF_DISABLED)) == 0;
 }
 
-TextMenuState readMenu() {
-  TextMenuState s;
+TextMenuEnables readMenu() {
+  TextMenuEnables s;
   s.copy = enabled(TEXT_COPY);
   s.paste = enabled(TEXT_PASTE);
   s.remove = enabled(TEXT_DELETE);
@@ -47,7 +47,7 @@ void press(unsigned vk) {
 
 }  // namespace
 
-void holdAndChoose(Hwnd window, Point client, int command, TextMenuState* fromMenu) {
+void holdAndChoose(Hwnd window, Point client, int command, TextMenuEnables* fromMenu) {
   Point screen = clientToScreen(window, client);
   bool wasOpen = false;
   runAt(kHoldMs + 200, [&] {

@@ -12,6 +12,6 @@ namespace uitest {
 // `fromMenu`) and chooses `command` with the arrow keys and Enter (0
 // closes the menu with Escape). The pen is lifted afterwards.
 void holdAndChoose(platform::Hwnd window, platform::Point client, int command,
-                   lexora::TextMenuState* fromMenu = nullptr);
+                   lexora::TextMenuEnables* fromMenu = nullptr);
 
 }  // namespace uitest

@@ -13,6 +13,7 @@
 #include "platform/font.h"
 #include "platform/shell.h"
 #include "platform/text.h"
+#include "resources/Resources.h"
 
 namespace uitest {
 
@@ -86,12 +87,16 @@ Handset::Handset(int width, int height, int dpi) {
   display::open({.width = width, .height = height, .dpi = dpi, .kind = display::Kind::Headless});
   gdi::setSystemDpi(dpi);
   controls::registerControls();
+  lexora::res::installResources();
   copyPictures(programFolder_, lexora::isBigScreen(width, height));
 
   registerClass({.name = "uitest-main", .proc = defWindowProc, .background = 0xFFFFFF});
   registerClass({.name = "uitest-owner", .proc = recordingProc, .background = 0xECF4FD});
   registerClass({.name = "uitest-timer", .proc = timerProc});
-  main_ = createWindow({.className = "uitest-main", .style = WS_VISIBLE});
+  // The main window ends above the soft-key band, as the program's does.
+  Rect desk = desktopArea();
+  main_ = createWindow({.className = "uitest-main", .style = WS_VISIBLE,
+                        .rect = {desk.left, desk.top, desk.right, display::softKeyBarRect().top}});
   owner_ = createWindow({.className = "uitest-owner", .style = WS_CHILD | WS_VISIBLE, .rect = getClientRect(main_),
                          .parent = main_});
   gTimerWindow = createWindow({.className = "uitest-timer"});
