@@ -69,6 +69,9 @@ void collectText(const litehtml::element::ptr& e, std::string& out) {
   if (n == 0) {
     litehtml::tstring t;
     e->get_text(t);
+    // A no-break space reads as a plain blank.
+    for (std::size_t at = t.find("\xC2\xA0"); at != litehtml::tstring::npos; at = t.find("\xC2\xA0", at))
+      t.replace(at, 2, " ");
     for (char c : t) appendCollapsed(out, c);
     return;
   }

@@ -77,7 +77,7 @@ public:
   std::optional<std::string> linkAt(int x, int y, int clientX, int clientY) const;
 
   // The page's readable text: blocks and line breaks as CR LF, white space
-  // collapsed, pictures left out.
+  // (no-break spaces too) collapsed, pictures left out.
   std::u16string plainText() const;
 
   void setSelectAll(bool on) { selectAll_ = on; }

@@ -248,6 +248,7 @@ LResult HtmlView::containerProc(Hwnd h, std::uint32_t msg, WParam wParam, LParam
   switch (msg) {
     case UM_PAGE_READY: {
       auto* page = reinterpret_cast<char*>(wParam);
+      if (!page) return 0;  // no page: nothing shown, nothing to tell
       self->showUtf8Page(page);
       bool notFound = isNotFoundPage(page);
       sendMessage(self->owner_, notFound ? UM_PAGE_NOT_FOUND : UM_PAGE_SHOWN, 0, 0);

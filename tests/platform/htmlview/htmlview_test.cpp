@@ -315,7 +315,7 @@ TEST_F(HtmlViewer, SelectAllGivesTheReadableTextAsAUtf16Stream) {
        "<div>end&nbsp;&amp;<img src=\"x.png\"></div></body></html>");
   EXPECT_EQ(selection(), u"<none>") << "nothing selected yet";
   sendMessage(viewer, hv::DTM_SELECTALL, 0, 0);
-  EXPECT_EQ(selection(), u"第一段 first line\r\n一\r\ntwo\r\nlines\r\nend\u00a0&");
+  EXPECT_EQ(selection(), u"第一段 first line\r\n一\r\ntwo\r\nlines\r\nend &");
   pumpPending();
   int highlighted = 0;
   for (int y = 0; y < 30; ++y)

@@ -170,6 +170,11 @@ TEST_F(HtmlViewHost, PageReadyShowsThePageAndTellsWhetherItFoundAnything) {
     EXPECT_NE(shown().find("<body bgcolor=\"#ffffff\">"), std::string::npos);
     EXPECT_GT(view().layoutHeight(), 0);
   }
+  // A message without a page shows nothing and tells nothing.
+  ownerMessages().clear();
+  postMessage(view().container(), UM_PAGE_READY, 0, 0);
+  pumpPending();
+  EXPECT_TRUE(ownerMessages().empty());
   // The automation `html` command shows the page with the host's changes.
   renderer.renderSearchReply(kEnglishReply);
   view().showUtf8Page(renderer.pageHtml());
