@@ -118,6 +118,8 @@ LResult setImage(Viewer& v, const InlineImage* answer) {
   return 1;
 }
 
+// The selection query: the selected text as a stream the caller owns, or
+// none (kind 0) without a selection.
 LResult selection(Viewer& v, WParam wParam, LParam lParam) {
   auto* kind = reinterpret_cast<std::uint32_t*>(wParam);
   auto* out = reinterpret_cast<std::unique_ptr<SelectionStream>*>(lParam);
@@ -135,6 +137,8 @@ LResult selection(Viewer& v, WParam wParam, LParam lParam) {
 LResult viewerProc(Hwnd h, std::uint32_t msg, WParam wParam, LParam lParam);
 LResult surfaceProc(Hwnd h, std::uint32_t msg, WParam wParam, LParam lParam);
 
+// WM_CREATE: the state object and the surface that covers the viewer.
+// Refuses creation when the surface cannot be made.
 LResult createViewer(Hwnd h) {
   auto* v = new Viewer(h);
   setUserData(h, reinterpret_cast<std::intptr_t>(v));
@@ -157,6 +161,9 @@ void destroyViewer(Hwnd h) {
   setUserData(h, 0);
 }
 
+// The viewer: page text in, layout on the end of source and on a new
+// width, picture answers, selection and the two layout queries; the focus
+// goes on to the surface.
 LResult viewerProc(Hwnd h, std::uint32_t msg, WParam wParam, LParam lParam) {
   if (msg == WM_CREATE) return createViewer(h);
   Viewer* v = viewerOf(h);
@@ -238,6 +245,8 @@ Rect thumbRect(const Viewer& v) {
   return {bar.left, bar.top + top, bar.right, bar.top + top + thumb};
 }
 
+// White, the page at its scroll position, and the bar over the right edge
+// while the page is taller than the surface.
 void paintSurface(Hwnd h, Viewer& v) {
   PaintScope paint(h);
   gdi::Dc& dc = paint.dc();
@@ -259,6 +268,8 @@ void scrollFromBar(Viewer& v, int y) {
   setScroll(v, static_cast<int>(static_cast<long long>(top) * maxScroll(v) / travel));
 }
 
+// A press takes the focus and starts a drag; on the bar it moves the thumb
+// there at once.
 void penDown(Viewer& v, Point p) {
   if (getFocus() != v.surface) setFocus(v.surface);
   v.pressed = true;
@@ -315,6 +326,8 @@ void ownContextMenu(Viewer& v, Point client) {
   }
 }
 
+// Up and Down move by a line, Page Up and Page Down by a screen less a
+// line, Home and End to the ends. True when the key scrolled.
 bool scrollKey(Viewer& v, unsigned vk) {
   int line = std::max(1, gdi::Font(9 * dpi() / 72, gdi::Weight::Normal).height());
   int pageStep = std::max(line, viewHeight(v) - line);
@@ -329,6 +342,7 @@ bool scrollKey(Viewer& v, unsigned vk) {
   }
 }
 
+// The surface: painting, pen (drag, bar, tap), hold, keys and focus.
 LResult surfaceProc(Hwnd h, std::uint32_t msg, WParam wParam, LParam lParam) {
   Viewer* v = surfaceViewer(h);
   if (!v || v->surface != h) return defWindowProc(h, msg, wParam, lParam);

@@ -99,6 +99,8 @@ void HtmlView::registerPicture(std::u16string_view name) {
 
 // ---- Pages --------------------------------------------------------------------
 
+// A program page: a copy with the phonetic pictures and a white body goes
+// to the cleared viewer, then the layout size is read back.
 void HtmlView::showUtf8Page(const char* page) {
   if (viewer_ == kNoWindow || !page) return;
   pageUtf8_ = page;
@@ -204,6 +206,8 @@ const gdi::Bitmap* HtmlView::findPicture(std::u16string_view name) const {
   return nullptr;
 }
 
+// A picture request: the registered picture of that name (at most 255
+// units) answers with the request's cookie; the view keeps the bitmap.
 LResult HtmlView::answerPicture(const void* target, bool wide, std::uint32_t cookie) {
   if (!target) return 0;
   std::u16string name = wide ? std::u16string(static_cast<const char16_t*>(target))
@@ -225,6 +229,7 @@ void HtmlView::paintContainer() {
   paint.dc().frameRect(r, kFrameColor, 2);
 }
 
+// The viewer's notifications: link taps, picture requests, focus.
 LResult HtmlView::onNotify(LParam lParam) {
   const auto* nm = reinterpret_cast<const hv::NmHtml*>(lParam);
   if (!nm || nm->hdr.hwndFrom != viewer_) return 0;
@@ -242,6 +247,9 @@ LResult HtmlView::onNotify(LParam lParam) {
   }
 }
 
+// The container: a rendered page from the network worker (shown, the owner
+// told whether it was the not-found page, the copy released), the viewer's
+// notifications and the frame; the rest goes to "STATIC".
 LResult HtmlView::containerProc(Hwnd h, std::uint32_t msg, WParam wParam, LParam lParam) {
   auto* self = reinterpret_cast<HtmlView*>(getUserData(h));
   if (!self) return defWindowProc(h, msg, wParam, lParam);

@@ -130,6 +130,8 @@ std::optional<std::u16string> HtmlView::selectedText() const {
   return text;
 }
 
+// Copy and send by SMS need a selection; select all is always there; the
+// editing items never apply to a page.
 TextMenuState HtmlView::holdMenuState() const {
   TextMenuState s;
   bool selection = selectedText().has_value();
