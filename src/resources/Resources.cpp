@@ -50,11 +50,22 @@ void installMenus() {
       .id = IDM_POPUP_QUESTION, .items = {command(IDC_POPUP_CONFIRM, u"确定"), command(IDC_POPUP_CANCEL, u"取消")}});
 }
 
+// The message popup: a 159 x 46 box without caption or border, covered by
+// its one centred text control.
+void installDialogs() {
+  platform::resource::registerDialog(platform::resource::Dialog{
+      .id = IDD_POPUP,
+      .cx = 159,
+      .cy = 46,
+      .controls = {{.className = "STATIC", .id = IDC_POPUP_TEXT, .cx = 159, .cy = 46, .style = 0x0001 /* SS_CENTER */}}});
+}
+
 }  // namespace
 
 void installResources() {
   installStrings();
   installMenus();
+  installDialogs();
   platform::resource::registerIcon(IDI_APP, "img/appicon.png");
 }
 

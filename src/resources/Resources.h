@@ -21,6 +21,7 @@ inline constexpr int IDM_WORD_DETAIL = 161;
 // The message popup (dialog 155): menu 156 for success and error, menu 162
 // for the question, and their soft-key commands.
 inline constexpr int IDD_POPUP = 155;
+inline constexpr int IDC_POPUP_TEXT = 1013;
 inline constexpr int IDM_POPUP_OK = 156;
 inline constexpr int IDM_POPUP_QUESTION = 162;
 inline constexpr int IDC_POPUP_OK = 32876;

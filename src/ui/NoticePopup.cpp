@@ -2,10 +2,10 @@
 
 #include "app/ProgramValues.h"
 #include "platform/controls.h"
+#include "platform/dialog.h"
 #include "platform/menubar.h"
 #include "resources/Resources.h"
 #include "ui/PopupImages.h"
-#include "ui/PopupWindow.h"
 #include "ui/UiMessages.h"
 #include "ui/UiPaint.h"
 #include "ui/WindowRegion.h"
@@ -15,7 +15,7 @@ namespace lexora {
 using namespace platform;
 
 namespace {
-constexpr int kTextControlId = 1013;
+constexpr int kTextControlId = res::IDC_POPUP_TEXT;
 constexpr int kMenuOk = res::IDM_POPUP_OK;
 constexpr int kMenuQuestion = res::IDM_POPUP_QUESTION;
 constexpr int kOk = res::IDC_POPUP_OK;
@@ -56,7 +56,7 @@ void NoticePopup::showPopup(Hwnd owner) {
   }
   if (!isWindow(owner)) return;
   owner_ = owner;
-  if (!runPopupDialog(owner, &NoticePopup::dialogProc)) owner_ = kNoWindow;
+  if (dialog::dialogBox(res::IDD_POPUP, owner, &NoticePopup::dialogProc) < 0) owner_ = kNoWindow;
 }
 
 void NoticePopup::relayoutPopup() {
@@ -116,7 +116,7 @@ void NoticePopup::close() {
   regionWidth_ = -1;
   window_ = menuBar_ = owner_ = textControl_ = kNoWindow;
   postMessage(owner, UM_RESTORE_FOCUS, 0, 0);
-  endPopupDialog(dialog);
+  dialog::endDialog(dialog, 0);
 }
 
 // Background, the two edges, the icon (not for the question) and the text
@@ -168,6 +168,11 @@ LResult NoticePopup::dialogProc(Hwnd w, std::uint32_t msg, WParam wParam, LParam
     case WM_CLOSE:
       if (self.window_ == w) self.close();
       return 1;
+    case WM_ERASEBKGND: return 1;  // the text control covers it; the corners stay clear
+    case WM_PAINT: {
+      PaintScope scope(w);
+      return 1;
+    }
     case UM_POPUP_REPAINT:
       if (self.textControl_ != kNoWindow) invalidateRect(self.textControl_, nullptr, false);
       return 1;

@@ -6,6 +6,7 @@
 #include "StatusFrame.h"
 #include "UiHandset.h"
 #include "app/ProgramValues.h"
+#include "platform/dialog.h"
 #include "platform/display.h"
 #include "platform/menubar.h"
 #include "resources/Resources.h"
@@ -56,16 +57,17 @@ TEST_F(PopupTest, SitsAboveTheOwnersBottomWithItsMarginsOnBothScreens) {
     showAndPress(frame, 0, [&] {
       popup = getWindowRect(noticePopup().window());
       bar = noticePopup().menuBar();
-      ownerEnabled = isWindowEnabled(frame.window());
+      ownerEnabled = isWindowEnabled(h.mainWindow());  // the owner's top-level window
       EXPECT_EQ(noticePopup().region().bounds(), (Rect{0, 0, popup.width(), s.popupHeight}));
-      EXPECT_NE(getActiveWindow(), noticePopup().window());  // shown without activation
+      EXPECT_EQ(dialog::activeDialog(), noticePopup().window());
+      EXPECT_NE(getDlgItem(noticePopup().window(), res::IDC_POPUP_TEXT), kNoWindow);
     });
     EXPECT_EQ(popup.height(), s.popupHeight);
     EXPECT_EQ(popup.left, owner.left + s.sideMargin);
     EXPECT_EQ(popup.right, owner.right - s.sideMargin);
     EXPECT_EQ(popup.bottom, owner.bottom - s.bottomGap);
     EXPECT_FALSE(ownerEnabled);
-    EXPECT_TRUE(isWindowEnabled(frame.window()));
+    EXPECT_TRUE(isWindowEnabled(h.mainWindow()));
     EXPECT_FALSE(noticePopup().isOpen());
     EXPECT_FALSE(isWindow(bar));
     EXPECT_TRUE(noticePopup().region().empty());
