@@ -5,7 +5,9 @@
 // in for it only as the receiver of those messages).
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,13 +37,17 @@ public:
     return hook;
   }
 
-  void openPageScreen(Screen screen) {
-    openScreen(screen);
+  void openPageScreen(Screen screen, const std::string& deviceIni = {}) {
+    openScreen(screen, deviceIni);
     frameMessages().clear();
     frameHook() = {};
     ASSERT_TRUE(platform::registerClass({.name = "wbpage-frame", .proc = &PageFixture::frameProc,
                                          .background = 0xFFFFFF}));
-    frame_ = platform::createWindow({.className = "wbpage-frame", .style = platform::WS_VISIBLE | platform::WS_CLIPCHILDREN});
+    // Above the soft-key band, as the main window is shortened by its bar.
+    platform::Rect area = platform::desktopArea();
+    area.bottom = std::min(area.bottom, platform::display::softKeyBarRect().top);
+    frame_ = platform::createWindow(
+        {.className = "wbpage-frame", .style = platform::WS_VISIBLE | platform::WS_CLIPCHILDREN, .rect = area});
     ASSERT_NE(frame_, platform::kNoWindow);
     programValues().mainWindow = frame_;
     store_ = std::make_unique<WordbookStore>();

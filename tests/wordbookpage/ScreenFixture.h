@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -31,7 +32,9 @@ inline const char* screenName(Screen s) { return s == Screen::Big ? "big" : "sma
 
 class ScreenFixture {
 public:
-  void openScreen(Screen screen) {
+  // `deviceIni`, when given, becomes the device folder's device.ini and the
+  // handset is booted from that folder (its hosts table and network).
+  void openScreen(Screen screen, const std::string& deviceIni = {}) {
     platform::resetWindowSystem();
     platform::automation::clearProviders();
     platform::shell::resetShell();
@@ -43,8 +46,15 @@ public:
     std::filesystem::create_directories(programFolder_);
     platform::crypto::setKeyFile(device_ + "/protect.key");
 
+    if (!deviceIni.empty()) {
+      std::FILE* f = std::fopen((device_ + "/device.ini").c_str(), "w");
+      ASSERT_NE(f, nullptr);
+      std::fputs(deviceIni.c_str(), f);
+      std::fclose(f);
+      ASSERT_TRUE(platform::device::boot(true, device_));
+    }
     bool big = screen == Screen::Big;
-    platform::device::Profile profile;
+    platform::device::Profile profile = platform::device::profile();
     profile.screenWidth = big ? 480 : 240;
     profile.screenHeight = big ? 640 : 320;
     profile.dpi = profile.legacyDpi = big ? 192 : 96;
