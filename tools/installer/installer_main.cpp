@@ -10,6 +10,7 @@
 #include "installer/InstallerWindow.h"
 #include "installer/Installation.h"
 #include "installer/Package.h"
+#include "platform/controls.h"
 #include "platform/device.h"
 #include "platform/display.h"
 
@@ -22,6 +23,7 @@ namespace {
 Outcome run(const Command& command) {
   if (!platform::device::boot(false)) return {kExitFailed, "cannot use the device folder"};
   platform::display::boot();
+  platform::controls::registerControls();
   Outcome outcome;
   const platform::Hwnd parent = createInstallerWindow(u"安装程序");
   if (parent == platform::kNoWindow) {
