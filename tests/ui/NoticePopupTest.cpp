@@ -3,6 +3,8 @@
 // relayout, and how each kind looks.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "StatusFrame.h"
 #include "UiHandset.h"
 #include "app/ProgramValues.h"
@@ -143,6 +145,22 @@ TEST_F(PopupTest, RelayoutFollowsTheMainWindow) {
   });
   Rect main = getWindowRect(h.mainWindow());
   EXPECT_EQ(moved, (Rect{main.left + 8, main.bottom - 10 - 106, main.right - 8, main.bottom - 10}));
+}
+
+TEST_F(PopupTest, MissingPicturesLeaveTheirPartsUnpainted) {
+  Handset h(240, 320, 96);
+  std::filesystem::remove_all(h.programFolder() + "img");
+  StatusFrame frame(h.owner());
+  noticePopup().setKind(NoticePopup::Error);
+  noticePopup().setText(u"暂时无法访问网络");
+  gdi::Color edge;
+  showAndPress(frame, 0, [&] {
+    pumpPending();
+    Rect r = getWindowRect(noticePopup().window());
+    edge = display::screen()->pixel(r.left + 3, r.top + r.height() / 2);
+  });
+  EXPECT_EQ(edge, gdi::rgb(0xEC, 0xF4, 0xFD));  // the frame under it still shows
+  EXPECT_FALSE(noticePopup().isOpen());
 }
 
 TEST_F(PopupTest, TextIsCutTo63Characters) {

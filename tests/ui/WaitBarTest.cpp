@@ -7,6 +7,7 @@
 #include "UiHandset.h"
 #include "app/ProgramValues.h"
 #include "platform/display.h"
+#include "ui/ImageButton.h"
 #include "ui/UiMessages.h"
 #include "ui/WaitBar.h"
 
@@ -75,6 +76,20 @@ TEST(WaitBar, AnimatesSevenPicturesAndStartsAgainOnLayout) {
   bar.showWaitBar(u"正在接收服务器数据", STATUS_PROGRESS);
   EXPECT_EQ(bar.mode(), WaitBar::NetworkProgress);
   EXPECT_EQ(bar.animationPicture(), 0);
+}
+
+TEST(WaitBar, WhileShownThePagesTakeNoPen) {
+  Handset h(240, 320, 96);
+  ImageButton button;
+  button.create(h.owner(), {10, 10, 60, 40}, 6006, PushButton);
+  WaitBar bar;
+  bar.create(h.owner(), getClientRect(h.owner()));
+  bar.showWaitBar(u"正在连接服务器", STATUS_PROGRESS);
+  h.tap(button.window(), {5, 5});
+  EXPECT_TRUE(h.seenOf(WM_COMMAND).empty());
+  bar.hideWaitBar();
+  h.tap(button.window(), {5, 5});
+  EXPECT_EQ(h.seenOf(WM_COMMAND).size(), 1u);
 }
 
 TEST(WaitBar, TextOnlyModeHasNoAnimation) {
