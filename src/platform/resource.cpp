@@ -14,6 +14,7 @@ struct Tables {
   std::map<int, std::u16string> strings;
   std::map<int, Menu> menus;
   std::map<int, std::string> icons;
+  std::map<int, Dialog> dialogs;
 };
 
 Tables& tables() {
@@ -37,6 +38,18 @@ void registerMenu(Menu menu) {
 void registerIcon(int id, std::string relativePath) {
   std::lock_guard guard(tables().lock);
   tables().icons[id] = std::move(relativePath);
+}
+
+void registerDialog(Dialog dialog) {
+  std::lock_guard guard(tables().lock);
+  int id = dialog.id;
+  tables().dialogs[id] = std::move(dialog);
+}
+
+const Dialog* findDialog(int id) {
+  std::lock_guard guard(tables().lock);
+  auto it = tables().dialogs.find(id);
+  return it == tables().dialogs.end() ? nullptr : &it->second;
 }
 
 int loadString(int id, char16_t* buffer, std::size_t capacity) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,9 +27,29 @@ struct Menu {
   std::vector<MenuItem> items;
 };
 
+// A dialog template: the box and its controls with fixed identifiers, in
+// dialog units (a quarter of the platform font's average character width
+// across, an eighth of its height down). Controls get WS_CHILD | WS_VISIBLE
+// and their own `style` (WS_TABSTOP, ES_ / SS_ / LBS_ / BS_ styles).
+struct DialogControl {
+  std::string className;  // "STATIC", "EDIT", "LISTBOX", "BUTTON"
+  std::u16string text;    // an SS_ICON static: "#N" for icon N
+  int id = 0;
+  int x = 0, y = 0, cx = 0, cy = 0;
+  std::uint32_t style = 0;
+};
+
+struct Dialog {
+  int id = 0;
+  std::u16string caption;
+  int x = 0, y = 0, cx = 0, cy = 0;  // x = y = 0 centres the box on the screen
+  std::vector<DialogControl> controls;
+};
+
 void registerString(int id, std::u16string_view text);
 void registerMenu(Menu menu);
 void registerIcon(int id, std::string relativePath);
+void registerDialog(Dialog dialog);
 
 // Copies string `id` into `buffer` (at most capacity - 1 units plus a
 // terminator, as the handset's LoadString does). Returns the units copied, or
@@ -38,6 +59,9 @@ std::u16string loadString(int id);
 
 // The registered menu, or null.
 const Menu* findMenu(int id);
+
+// The registered dialog template, or null.
+const Dialog* findDialog(int id);
 
 // The picture file of an icon, relative to the program folder; empty when
 // there is none.
