@@ -213,6 +213,10 @@ void raise() {
   if (state().open && state().kind == Kind::Sdl) sdl::raise();
 }
 
+void setBusyCursor(bool busy) {
+  if (state().open && state().kind == Kind::Sdl) sdl::setBusyCursor(busy);
+}
+
 void requestFront() {
   queueCall([] {
     Hwnd main = getMainWindow();

@@ -53,6 +53,10 @@ bool screenshot(const std::string& path);
 // headless display.
 void raise();
 
+// Shows the wait cursor (a program's start-up, say) or the arrow again.
+// Nothing on the headless display.
+void setBusyCursor(bool busy);
+
 // What a second launch asks of the running copy; safe from any thread. From
 // the loop: shows the main window again if it was minimised, makes it active
 // with the windows it owns above it (the last of them active), and raises

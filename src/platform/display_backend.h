@@ -12,5 +12,7 @@ void close();
 // Shows the surface in the window.
 void present(const gdi::Surface& surface);
 void raise();
+// The wait cursor over the window while `busy`, the arrow otherwise.
+void setBusyCursor(bool busy);
 
 }  // namespace platform::display::sdl

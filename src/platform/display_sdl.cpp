@@ -185,4 +185,12 @@ void raise() {
   if (state().window) SDL_RaiseWindow(state().window);
 }
 
+void setBusyCursor(bool busy) {
+  // The two system cursors live for the whole run; SDL frees them at exit.
+  static SDL_Cursor* wait = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_WAIT);
+  static SDL_Cursor* arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+  SDL_Cursor* cursor = busy ? wait : arrow;
+  if (state().window && cursor) SDL_SetCursor(cursor);
+}
+
 }  // namespace platform::display::sdl
