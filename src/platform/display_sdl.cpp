@@ -186,11 +186,12 @@ void raise() {
 }
 
 void setBusyCursor(bool busy) {
-  // The two system cursors live for the whole run; SDL frees them at exit.
+  if (!state().window) return;
+  // Made once the video system runs; they live for the whole run.
   static SDL_Cursor* wait = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_WAIT);
   static SDL_Cursor* arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
   SDL_Cursor* cursor = busy ? wait : arrow;
-  if (state().window && cursor) SDL_SetCursor(cursor);
+  if (cursor) SDL_SetCursor(cursor);
 }
 
 }  // namespace platform::display::sdl
