@@ -26,6 +26,8 @@ FramedEdit::~FramedEdit() {
   if (isWindow(container_)) destroyWindow(container_);
 }
 
+// The container, then the edit inside it; when the edit cannot be made the
+// container goes again and nothing is kept.
 Hwnd FramedEdit::create(Hwnd owner, const Rect& rect, int controlId, bool singleLine) {
   if (container_ != kNoWindow) return kNoWindow;
   Hwnd box = createWindow({.className = kStaticClass, .style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, .rect = rect,

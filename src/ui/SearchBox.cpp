@@ -27,6 +27,8 @@ SearchBox::~SearchBox() {
   if (isWindow(container_)) destroyWindow(container_);
 }
 
+// The container, then the button and the multi-line edit inside it; when a
+// child cannot be made the container goes again and nothing is kept.
 Hwnd SearchBox::create(Hwnd owner, const Rect& rect, int controlId) {
   if (container_ != kNoWindow) return kNoWindow;
   Hwnd box = createWindow({.className = kStaticClass, .style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, .rect = rect,

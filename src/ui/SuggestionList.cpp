@@ -24,6 +24,8 @@ SuggestionList::~SuggestionList() {
   if (isWindow(container_)) destroyWindow(container_);
 }
 
+// The container, then the list inside it (scroll bar always shown, exact
+// height, selection notices); when the list cannot be made nothing is kept.
 Hwnd SuggestionList::create(Hwnd owner, const Rect& rect, int controlId) {
   if (container_ != kNoWindow) return kNoWindow;
   Hwnd box = createWindow({.className = kStaticClass, .style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, .rect = rect,

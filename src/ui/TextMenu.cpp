@@ -79,6 +79,8 @@ TextMenuEnables textMenuEnablesOf(Hwnd edit, bool readOnlyRule) {
                          readOnly);
 }
 
+// The items in their fixed order; an existing menu is kept. The HTML view
+// is pointed at this menu for its own hold.
 void fillTextMenu() {
   HtmlView::setTextMenuOpener(&openForHtmlView);
   if (menu::isMenu(gMenu)) return;

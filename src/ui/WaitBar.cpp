@@ -29,6 +29,8 @@ WaitBar::~WaitBar() {
   if (isWindow(container_)) destroyWindow(container_);
 }
 
+// The hidden container, the panel and its three picture controls, then the
+// pictures; when a window cannot be made nothing is kept.
 bool WaitBar::create(Hwnd frame, const Rect& rect) {
   if (container_ != kNoWindow) return false;
   Hwnd box = createWindow({.className = controls::kStaticClass, .style = WS_CHILD, .rect = rect, .parent = frame});
