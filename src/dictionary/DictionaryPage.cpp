@@ -1,0 +1,543 @@
+#include "dictionary/DictionaryPage.h"
+
+#include "app/ConfigRecord.h"
+#include "app/ProgramValues.h"
+#include "app/Startup.h"
+#include "app/UsageStats.h"
+#include "dictionary/QueryText.h"
+#include "net/NetworkWorker.h"
+#include "net/ServerSlot.h"
+#include "net/SpeechHandler.h"
+#include "platform/menubar.h"
+#include "platform/resource.h"
+#include "platform/shell.h"
+#include "platform/text.h"
+#include "render/PageRenderer.h"
+#include "render/PhoneticGlyphs.h"
+#include "resources/Resources.h"
+#include "ui/UiMessages.h"
+#include "wordbook/WordbookPageMessages.h"
+#include "wordbook/WordbookStore.h"
+
+namespace lexora {
+
+using namespace platform;
+namespace mn = platform::menu;
+
+namespace {
+
+constexpr gdi::Color kPageColour = gdi::rgb(236, 244, 253);
+constexpr gdi::Color kViewFrameColour = gdi::rgb(170, 190, 209);
+
+DictionaryPage* fromWindow(Hwnd w) { return reinterpret_cast<DictionaryPage*>(getUserData(w)); }
+
+std::u16string picture(std::u16string_view name) { return programPath(u"img\\" + std::u16string(name)); }
+
+// Menu 157 as the page's soft keys show it: "最小化" on the left, "菜单" on
+// the right with the wordbook item first. Registered here when the
+// program's resource tables do not carry it yet.
+void ensurePageMenu() {
+  if (resource::findMenu(IDM_DICTIONARY_PAGE)) return;
+  auto item = [](int id, std::u16string text) { return resource::MenuItem{.command = id, .text = std::move(text)}; };
+  resource::registerMenu(resource::Menu{
+      .id = IDM_DICTIONARY_PAGE,
+      .items = {item(res::IDC_MINIMISE, u"最小化"),
+                resource::MenuItem{.text = u"菜单",
+                                   .items = {item(IDC_DICT_WORDBOOK, kAddToWordbook),
+                                             item(res::IDC_RECOMMEND, u"推荐给好友"),
+                                             item(res::IDC_TRAFFIC, u"流量统计"),
+                                             item(res::IDC_CHECK_UPDATE, u"检查更新"),
+                                             item(res::IDC_ABOUT, u"关于"), item(res::IDC_EXIT, u"退出")}}}});
+}
+
+// A renderer text (UTF-8) as a wide string.
+std::u16string wide(const char* utf8) { return text::toUtf16(utf8 ? utf8 : ""); }
+
+}  // namespace
+
+DictionaryPage::~DictionaryPage() { destroy(); }
+
+// ---- Creation and layout -------------------------------------------------
+
+// The page window, its children and soft-key bar, the pictures, the start
+// page and the renderer's template, in that order. The list starts hidden.
+Hwnd DictionaryPage::create(Hwnd frame, const Rect& rect, int controlId) {
+  if (window_ != kNoWindow) return kNoWindow;
+  Hwnd w = createWindow({.className = "STATIC", .style = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, .rect = rect,
+                         .parent = frame, .id = controlId});
+  if (w == kNoWindow) return kNoWindow;
+  window_ = w;
+  frame_ = frame;
+  setUserData(w, reinterpret_cast<std::intptr_t>(this));
+  previous_ = setWindowProc(w, &DictionaryPage::proc);
+  const ProgramValues& values = programValues();
+  unit_ = values.textHeight + values.spacing;
+  if (!dictionary_) dictionary_ = &offlineDictionary();
+
+  createChildren();
+  createMenuBar();
+  Rect client = getClientRect(window_);
+  large_ = client.height() > 320 || client.width() > 320;
+  loadPictures();
+  toggle_.setState(kListHidden, false);
+  applyLayout();
+
+  requests_.setResultView(view_.container());
+  requests_.setPageWindow(window_);
+  requests_.setFrameWindow(frame_);
+
+  view_.setPictureFolder(programPath(u"img\\"));
+  registerPhoneticPictures(view_);
+  view_.loadPageFile(programPath(programConfig().startPageNameText()));
+  programStats().increment(StatCounter::IndexDisplay);
+  PageRenderer::instance().loadTemplate(programPath(u"template.htm"));
+  refocus_ = search_.edit();
+  return window_;
+}
+
+void DictionaryPage::createChildren() {
+  back_.create(window_, {}, IDC_DICT_BACK, StateButton);
+  forward_.create(window_, {}, IDC_DICT_FORWARD, StateButton);
+  search_.create(window_, {}, IDC_DICT_SEARCH);
+  view_.create(window_, {}, IDC_DICT_VIEW);
+  list_.create(window_, {}, IDC_DICT_LIST);
+  toggle_.create(window_, {}, IDC_DICT_TOGGLE, ToggleButton);
+  notice_.create(window_, {});
+  // The toggle is shaped as a wedge over the view's edge: its window is
+  // subclassed once more for the shape (the button keeps its own data).
+  if (toggle_.window() != kNoWindow) previousToggle_ = setWindowProc(toggle_.window(), &DictionaryPage::toggleProc);
+}
+
+// Menu 157, hidden until the page shows; its "菜单" popup is the page menu,
+// whose wordbook item starts greyed.
+void DictionaryPage::createMenuBar() {
+  ensurePageMenu();
+  menuBar_ = menubar::create(window_, IDM_DICTIONARY_PAGE);
+  if (menuBar_ == kNoWindow) return;
+  showWindow(menuBar_, SW_HIDE);
+  pageMenu_ = mn::menuBarPopup(menuBar_, 1);
+  mn::enableMenuItem(pageMenu_, IDC_DICT_WORDBOOK, mn::MF_BYCOMMAND | mn::MF_GRAYED);
+}
+
+void DictionaryPage::loadPictures() {
+  back_.loadPictures(picture(u"leftstarbluebuttonnormal.png"), picture(u"leftstargraybuttondisable.png"),
+                     picture(u"leftstarbluebuttonsel.png"));
+  forward_.loadPictures(picture(u"rightstarbluebuttonnormal.png"), picture(u"rightstargraybuttondisable.png"),
+                        picture(u"rightstarbluebuttonsel.png"));
+  search_.loadButtonPicture(picture(u"magnifiersymbol.png"));
+  toggle_.loadPictures(picture(u"puckerbutton.png"), picture(u"launchbutton.png"));
+  // Both history buttons start disabled until the history says otherwise.
+  enableWindow(back_.window(), false);
+  enableWindow(forward_.window(), false);
+}
+
+void DictionaryPage::layout(const Rect& rect) {
+  if (window_ == kNoWindow) return;
+  moveWindow(window_, rect, true);
+  Rect client = getClientRect(window_);
+  large_ = client.height() > 320 || client.width() > 320;
+  applyLayout();
+}
+
+// Places every child for the toggle's state. The toggle stays on top of the
+// view and the list.
+void DictionaryPage::applyLayout() {
+  const ProgramValues& values = programValues();
+  DictionaryPageMetrics metrics{unit_, values.textHeight, values.spacing, large_};
+  layout_ = layoutDictionaryPage(getClientRect(window_), metrics, toggle_.state() == kListShown);
+  back_.move(layout_.back);
+  forward_.move(layout_.forward);
+  search_.layout(layout_.search);
+  view_.layout(layout_.view, true);
+  list_.layout(layout_.list);
+  showWindow(list_.container(), layout_.list.empty() ? SW_HIDE : SW_SHOW);
+  toggle_.move(layout_.toggle);
+  bringWindowToTop(toggle_.window());
+  notice_.move(layout_.notice);
+  invalidateRect(window_, nullptr, true);
+}
+
+void DictionaryPage::show(bool on) {
+  if (window_ == kNoWindow) return;
+  showWindow(window_, on ? SW_SHOW : SW_HIDE);
+  if (menuBar_ == kNoWindow) return;
+  showWindow(menuBar_, on ? SW_SHOW : SW_HIDE);
+  if (on) bringWindowToTop(menuBar_);
+}
+
+void DictionaryPage::restoreFocus() {
+  if (isWindow(refocus_) && isWindowVisible(refocus_)) setFocus(refocus_);
+  else if (isWindow(search_.edit())) setFocus(search_.edit());
+}
+
+// The history is written once, whichever of WM_DESTROY, destroy() or the
+// destructor comes first; the windows go with the page window.
+void DictionaryPage::destroy() {
+  if (!historySaved_) {
+    history_.save();  // a file that cannot be written is skipped
+    historySaved_ = true;
+  }
+  if (isWindow(menuBar_)) destroyWindow(menuBar_);
+  menuBar_ = kNoWindow;
+  pageMenu_ = mn::kNoMenu;
+  if (window_ != kNoWindow && isWindow(window_)) destroyWindow(window_);  // WM_NCDESTROY forgets it
+  window_ = kNoWindow;
+}
+
+bool DictionaryPage::openHistory(std::u16string_view path) {
+  historySaved_ = false;
+  return history_.open(path);
+}
+
+void DictionaryPage::setNetworkWorker(NetworkWorker* worker) {
+  worker_ = worker;
+  requests_.setNetworkWorker(worker);
+  if (worker && window_ != kNoWindow) worker->setFirstConnectWindow(window_);
+}
+
+// ---- Painting ------------------------------------------------------------
+
+void DictionaryPage::paint() {
+  PaintScope scope(window_);
+  scope.dc().fillRect(getClientRect(window_), kPageColour);
+}
+
+// What lies outside the wedge is painted as the view beneath it looks: its
+// frame line in the first column, white behind it.
+void DictionaryPage::paintWedge() {
+  Hwnd w = toggle_.window();
+  Rect r = getClientRect(w);
+  gdi::Dc dc = getWindowDc(w);
+  for (int y = 0; y < r.height(); ++y) {
+    int end = wedgeRowEnd(r.width(), r.height(), y);
+    if (end >= r.width()) continue;
+    if (end == 0) dc.setPixel({0, y}, kViewFrameColour);
+    dc.fillRect({end == 0 ? 1 : end, y, r.width(), y + 1}, gdi::kWhite);
+  }
+}
+
+// ---- Messages ------------------------------------------------------------
+
+LResult DictionaryPage::proc(Hwnd w, std::uint32_t msg, WParam wParam, LParam lParam) {
+  DictionaryPage* self = fromWindow(w);
+  if (!self) return defWindowProc(w, msg, wParam, lParam);
+  if (msg == WM_NCDESTROY) {
+    WndProc previous = self->previous_;
+    setUserData(w, 0);
+    self->window_ = kNoWindow;
+    return callWindowProc(previous, w, msg, wParam, lParam);
+  }
+  return self->handle(msg, wParam, lParam);
+}
+
+LResult DictionaryPage::handle(std::uint32_t msg, WParam wParam, LParam lParam) {
+  switch (msg) {
+    case UM_QUERY_EDITED: queryEdited(); return 0;
+    case UM_QUERY_ONLINE: searchOnline(wParam); return 0;
+    case UM_VIEW_FOCUSED: viewFocused(); return 0;
+    case UM_LINK_COMMAND: linkCommand(wParam, lParam); return 0;
+    case UM_PAGE_SHOWN: pageShown(true); return 0;
+    case UM_PAGE_NOT_FOUND: pageShown(false); return 0;
+    case UM_AUDIO_READY: requests_.audioReady(wParam); return 0;
+    case UM_FIRST_CONNECT: requests_.dailyPageUpdate(programStats().startDate(), large_); return 0;
+    case WM_COMMAND:
+      if (command(wParam, lParam)) return 0;
+      break;
+    case mn::WM_INITMENUPOPUP:
+      if (static_cast<mn::Hmenu>(wParam) == pageMenu_) updateWordbookItem();
+      return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT: paint(); return 0;
+    case WM_DESTROY:
+      if (isWindow(menuBar_)) destroyWindow(menuBar_);
+      menuBar_ = kNoWindow;
+      pageMenu_ = mn::kNoMenu;
+      if (!historySaved_) {
+        history_.save();
+        historySaved_ = true;
+      }
+      break;
+    default: break;
+  }
+  return callWindowProc(previous_, window_, msg, wParam, lParam);
+}
+
+// The children's notifications and the page menu's commands; every other
+// command goes on to the main window unchanged.
+bool DictionaryPage::command(WParam wParam, LParam lParam) {
+  const int id = static_cast<int>(loWord(wParam));
+  const unsigned code = hiWord(wParam);
+  switch (id) {
+    case IDC_DICT_LIST:
+      if (code == SuggestionList::kSelectionSettled) {
+        chooseSuggestion();
+      } else if (code == SuggestionList::kEnterTyped) {
+        refocus_ = list_.list();
+        requests_.linkCommand(SearchPhrase, {});
+      }
+      return true;
+    case IDC_DICT_TOGGLE: applyLayout(); return true;
+    case IDC_DICT_BACK:
+    case IDC_DICT_FORWARD:
+      if (isWindowEnabled(id == IDC_DICT_BACK ? back_.window() : forward_.window())) walkHistory(id == IDC_DICT_BACK);
+      return true;
+    case IDC_DICT_WORDBOOK: toggleWordbook(); return true;
+    case IDC_DICT_SEARCH:
+    case IDC_DICT_VIEW: return true;
+    default: break;
+  }
+  Hwnd main = programValues().mainWindow;
+  if (main != kNoWindow && main != window_) sendMessage(main, WM_COMMAND, wParam, lParam);
+  return true;
+}
+
+LResult DictionaryPage::toggleProc(Hwnd w, std::uint32_t msg, WParam wParam, LParam lParam) {
+  DictionaryPage* self = fromWindow(getParent(w));
+  if (!self || self->toggle_.window() != w) return defWindowProc(w, msg, wParam, lParam);
+  return self->handleToggle(msg, wParam, lParam);
+}
+
+// A pen-down outside the wedge is not the toggle's; painting adds the shape.
+LResult DictionaryPage::handleToggle(std::uint32_t msg, WParam wParam, LParam lParam) {
+  Hwnd w = toggle_.window();
+  WndProc previous = previousToggle_;
+  if (msg == WM_LBUTTONDOWN) {
+    Point p = pointFromLParam(lParam);
+    Rect r = getClientRect(w);
+    if (p.x >= wedgeRowEnd(r.width(), r.height(), p.y)) return 0;
+  }
+  LResult result = callWindowProc(previous, w, msg, wParam, lParam);
+  if (msg == WM_PAINT && isWindow(w)) paintWedge();
+  return result;
+}
+
+// ---- Suggestions and entries ---------------------------------------------
+
+// The box's settle notification. A text the page placed itself (history,
+// SetQuery) was looked up already; its echo leaves the page as it is.
+void DictionaryPage::queryEdited() {
+  std::u16string text = search_.getText();
+  if (placedText_ && *placedText_ == text) {
+    placedText_.reset();
+  } else {
+    placedText_.reset();
+    lookUp(true);
+  }
+  refreshHistoryButtons();
+}
+
+// The suggestion lookup of the box's text; with showEntry, also the entry
+// of the best match.
+void DictionaryPage::lookUp(bool showEntry) {
+  std::u16string query = trimQuery(search_.getText());
+  if (query.empty()) {
+    lastFirst_ = 0;
+    list_.reset();
+    words_.clear();
+    setListToggle(kListHidden);
+    showStartPage();
+    return;
+  }
+  if (query[0] != lastFirst_) {
+    programStats().increment(StatCounter::UserInput);
+    programStats().increment(StatCounter::LocalLookupsTotal);
+    lastFirst_ = query[0];
+  }
+  direction_ = detectDirection(query);
+  if (direction_ == DIRECTION_NONE) {
+    list_.reset();
+    words_.clear();
+    return;
+  }
+  std::vector<std::u16string> found;
+  if (!dictionary_ || !dictionary_->suggest(query, direction_, found)) return;
+  words_ = std::move(found);
+  setListToggle(words_.empty() ? kListHidden : kListShown);
+  list_.reset();
+  for (const std::u16string& word : words_) list_.addString(word);
+  requests_.setLocalHits(!words_.empty());
+  if (showEntry) showBestEntry();
+}
+
+void DictionaryPage::showBestEntry() {
+  std::u16string entry;
+  if (words_.empty() || !dictionary_->entryOfSuggestion(0, direction_, entry)) {
+    view_.showUtf16Page(kLocalNotFoundPage);
+    return;
+  }
+  PageRenderer& renderer = PageRenderer::instance();
+  auto guard = renderer.lock();
+  renderer.renderLocalEntry(prepareEntry(entry).c_str(), words_[0].c_str());
+  view_.showUtf8Page(renderer.pageHtml());
+}
+
+void DictionaryPage::showStartPage() {
+  view_.loadPageFile(programPath(u"index.htm"));
+  programStats().increment(StatCounter::IndexDisplay);
+}
+
+// The toggle with notification, so that the layout follows a change.
+void DictionaryPage::setListToggle(int state) { toggle_.setState(state, true); }
+
+// A suggestion chosen in the list: its entry, and its word selected in the
+// box (whose settle notification then looks it up again).
+void DictionaryPage::chooseSuggestion() {
+  int index = list_.currentSelection();
+  if (index < 0 || !dictionary_) return;
+  std::u16string entry, word;
+  if (dictionary_->entryOfSuggestion(index, direction_, entry, &word)) {
+    PageRenderer& renderer = PageRenderer::instance();
+    {
+      auto guard = renderer.lock();
+      renderer.renderLocalEntry(prepareEntry(entry).c_str(), word.c_str());
+      view_.showUtf8Page(renderer.pageHtml());
+    }
+    search_.setText(word);
+    search_.select(0, -1);
+  }
+  refreshHistoryButtons();
+}
+
+void DictionaryPage::setQuery(std::u16string_view text) {
+  setQueryText(text);
+  lookUp(false);
+}
+
+// Puts a text into the box as the page's own doing (see queryEdited).
+void DictionaryPage::setQueryText(std::u16string_view text) {
+  if (search_.getText() != text) placedText_ = std::u16string(text);
+  search_.setText(text);
+}
+
+// ---- Online search, view and links ---------------------------------------
+
+void DictionaryPage::searchOnline(WParam wParam) {
+  if (wParam == 1) {
+    setListToggle(kListHidden);
+    refocus_ = view_.viewer();
+  } else {
+    refocus_ = search_.edit();
+  }
+  std::u16string text = search_.getText();
+  if (text.empty()) return;
+  requests_.searchOnline(text);
+}
+
+// The viewer took the focus: the list goes out of the way and the view
+// takes the band's whole width.
+void DictionaryPage::viewFocused() {
+  if (toggle_.state() == kListHidden) return;
+  toggle_.setState(kListHidden, false);
+  applyLayout();
+}
+
+void DictionaryPage::linkCommand(WParam code, LParam argument) {
+  refocus_ = view_.viewer();
+  const auto* text = reinterpret_cast<const char16_t*>(argument);
+  requests_.linkCommand(static_cast<int>(code), text ? std::u16string_view(text) : std::u16string_view());
+}
+
+// A server page was shown: an entry goes into the history (the not-found
+// page does not); then the buttons follow and the input panel goes.
+void DictionaryPage::pageShown(bool addToHistory) {
+  if (addToHistory) {
+    PageRenderer& renderer = PageRenderer::instance();
+    std::u16string word, page;
+    {
+      auto guard = renderer.lock();
+      word = wide(renderer.currentPhrase());
+      page = wide(renderer.pageHtml());
+    }
+    history_.add(word, page);
+  }
+  refreshHistoryButtons();
+  shell::showInputPanel(false);
+}
+
+// ---- History -------------------------------------------------------------
+
+void DictionaryPage::refreshHistoryButtons() {
+  std::u16string input = search_.getText();
+  int r = history_.alignWithInput(input);
+  bool backOff = (r == -1 && !history_.canGoOlder()) || r == 0;
+  enableWindow(back_.window(), !backOff);
+  enableWindow(forward_.window(), history_.canGoNewer());
+  invalidateRect(back_.window(), nullptr, false);
+  invalidateRect(forward_.window(), nullptr, false);
+}
+
+// One step back or forward: the entry's word in the box, its page in the
+// view and in the renderer (so its links act on it), the suggestions of
+// the word without replacing that page. The search handler's kind goes
+// back to search, so "更多例句" works on the restored page.
+void DictionaryPage::walkHistory(bool older) {
+  if (historyBusy_) return;
+  historyBusy_ = true;
+  std::u16string input = search_.getText();
+  if (older) history_.alignBeforeOlder(input);
+  std::u16string word, page;
+  int position = older ? history_.goOlder(word, page) : history_.goNewer(word, page);
+  if (position == -2) {
+    historyBusy_ = false;
+    return;
+  }
+  setQueryText(word);
+  view_.showUtf16Page(page.c_str());
+  PageRenderer::instance().restorePage(page.c_str(), word.c_str());
+  requests_.pageRestored();
+  lookUp(false);
+  historyBusy_ = false;
+  refreshHistoryButtons();
+}
+
+// ---- Wordbook item ---------------------------------------------------------
+
+void DictionaryPage::updateWordbookItem() {
+  if (pageMenu_ == mn::kNoMenu) return;
+  std::u16string text = search_.getText();
+  std::u16string_view label = kAddToWordbook;
+  bool enabled = false;
+  if (!text.empty()) {
+    if (wordbook_ && wordbook_->containsWord(text)) {
+      label = kRemoveFromWordbook;
+      enabled = true;
+    } else {
+      std::u16string entry;
+      enabled = dictionary_ && dictionary_->exactLookup(text, entry);
+    }
+  }
+  mn::setMenuItemText(pageMenu_, IDC_DICT_WORDBOOK, mn::MF_BYCOMMAND, label);
+  mn::enableMenuItem(pageMenu_, IDC_DICT_WORDBOOK, mn::MF_BYCOMMAND | (enabled ? mn::MF_ENABLED : mn::MF_GRAYED));
+}
+
+// Removes the box's word from the wordbook, or adds it with the phonetic
+// and explanation of its offline entry; a word the dictionary lacks is left
+// alone.
+void DictionaryPage::toggleWordbook() {
+  if (!wordbook_) return;
+  std::u16string text = search_.getText();
+  if (text.empty()) return;
+  if (wordbook_->containsWord(text)) {
+    wordbook_->removeWord(text);
+    notice_.setText(kWordRemoved);
+  } else {
+    std::u16string entry;
+    if (!dictionary_ || !dictionary_->exactLookup(text, entry)) return;
+    WordbookEntryParts parts = splitWordbookEntry(entry);
+    wordbook_->addWord(text, parts.phonetic, parts.explanation);
+    notice_.setText(kWordAdded);
+  }
+  notice_.show(true);
+  postMessage(frame_, UM_WORDBOOK_CHANGED, 0, 0);
+}
+
+// ---- The program's page ----------------------------------------------------
+
+DictionaryPage& dictionaryPage() {
+  static DictionaryPage page;
+  return page;
+}
+
+Hwnd createDictionaryPage(Hwnd frame, const Rect& rect) { return dictionaryPage().create(frame, rect); }
+
+}  // namespace lexora

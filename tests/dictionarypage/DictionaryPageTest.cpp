@@ -1,0 +1,325 @@
+// The dictionary page offline: typing and its counters, the start page for
+// a blank query, choosing a suggestion, the entry's line separators, the
+// history buttons and walking the history, the list toggle, the wordbook
+// item and the page menu, all on the headless handset with the fixture
+// dictionary.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "PageHarness.h"
+#include "app/UsageStats.h"
+#include "DictionaryBuilder.h"
+#include "platform/controls.h"
+#include "platform/menu.h"
+#include "platform/text.h"
+#include "render/PageRenderer.h"
+#include "resources/Resources.h"
+#include "ui/UiMessages.h"
+#include "wordbook/WordbookPageMessages.h"
+
+namespace lexora::test {
+namespace {
+
+using namespace platform;
+using namespace platform::controls;
+namespace mn = platform::menu;
+
+int countOf(const std::string& text, const std::string& piece) {
+  int n = 0;
+  for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
+  return n;
+}
+
+class DictionaryPageTest : public ::testing::Test {
+protected:
+  PageHarness handset{Screen::Big};
+  DictionaryPage& page = handset.page();
+
+  UsageStats::Snapshot stats() const { return programStats().snapshot(); }
+  bool listShown() const { return page.listToggle().state() == DictionaryPage::kListShown; }
+};
+
+TEST_F(DictionaryPageTest, UserInputCountsOncePerNewFirstCharacter) {
+  handset.type(u"a");
+  EXPECT_EQ(stats().userInput, 1);
+  ASSERT_FALSE(page.suggestions().empty());
+  EXPECT_EQ(page.suggestions()[0], u"a");
+  EXPECT_TRUE(listShown());
+  EXPECT_NE(handset.shownPage().find("字母A"), std::string::npos);  // the entry of "a" at once
+
+  handset.type(u"b");
+  handset.type(u"c");
+  EXPECT_EQ(handset.boxText(), u"abc");
+  EXPECT_EQ(stats().userInput, 1);
+  EXPECT_EQ(stats().localLookupsTotal, 1);
+
+  handset.retype(u"b");
+  EXPECT_EQ(stats().userInput, 2);
+  EXPECT_EQ(stats().localLookupsTotal, 2);
+}
+
+TEST_F(DictionaryPageTest, BlankQueryShowsTheStartPageWithTheListHidden) {
+  handset.type(u"ab");
+  ASSERT_TRUE(listShown());
+  const int shows = stats().indexDisplay;
+  handset.retype(u"   ");
+  EXPECT_EQ(stats().indexDisplay, shows + 2);  // clearing the box, then the spaces
+  EXPECT_EQ(sendMessage(page.suggestionList().list(), LB_GETCOUNT, 0, 0), 0);
+  EXPECT_FALSE(listShown());
+  EXPECT_FALSE(isWindowVisible(page.suggestionList().container()));
+  EXPECT_FALSE(page.resultView().pageFromProgram());  // the start page file
+  EXPECT_NE(handset.shownPage().find("反馈意见"), std::string::npos);
+}
+
+TEST_F(DictionaryPageTest, QueriesWithoutDirectionKeepThePageAndEmptyTheList) {
+  handset.type(u"able");
+  const std::string shown = handset.shownPage();
+  for (const char16_t* query : {u"3d", u"-able", u"éclair"}) {
+    page.searchBox().setText(query);
+    PageHarness::settle();
+    EXPECT_EQ(page.direction(), DIRECTION_NONE);
+    EXPECT_EQ(sendMessage(page.suggestionList().list(), LB_GETCOUNT, 0, 0), 0);
+    EXPECT_EQ(handset.shownPage(), shown);
+  }
+}
+
+TEST_F(DictionaryPageTest, ChoosingTheThirdSuggestionShowsItAndSelectsItsWord) {
+  handset.type(u"ab");
+  ASSERT_GE(page.suggestions().size(), 3u);
+  const std::u16string third = page.suggestions()[2];
+  const int uses = stats().suggest;
+  setFocus(page.suggestionList().list());
+  for (int i = 0; i < 3; ++i) {
+    queueKey(VK_DOWN, true);
+    queueKey(VK_DOWN, false);
+  }
+  pumpFor(0);
+  ASSERT_EQ(page.suggestionList().currentSelection(), 2);
+  PageHarness::settle(200);  // the list's pause
+  EXPECT_EQ(stats().suggest, uses + 1);
+  EXPECT_EQ(handset.boxText(), third);
+  LResult sel = sendMessage(page.searchBox().edit(), EM_GETSEL, 0, 0);
+  EXPECT_EQ(loWord(sel), 0u);
+  EXPECT_EQ(hiWord(sel), third.size());
+  EXPECT_NE(handset.shownPage().find(text::toUtf8(third)), std::string::npos);
+  EXPECT_EQ(text::toUtf8(third), PageRenderer::instance().currentPhrase());
+}
+
+// A dictionary of one word whose entry has a phonetic line and twelve
+// further lines, built by the same tool as the fixture.
+std::string buildTwelveLineDictionary(const std::string& folder) {
+  lxd::SourceEntries in;
+  lxd::SourceEntry e;
+  e.headword = "dozen";
+  e.phonetic = "dRzn";
+  for (int i = 1; i <= 12; ++i) e.lines.push_back("L" + std::to_string(100 + i));
+  in.english.push_back(e);
+  lxd::BuildResult result;
+  std::string error;
+  EXPECT_TRUE(lxd::buildDictionary(std::move(in), lxd::BuildOptions(), result, error)) << error;
+  std::string path = folder + "twelve.lxd";
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  std::fwrite(result.bytes.data(), 1, result.bytes.size(), f);
+  std::fclose(f);
+  return path;
+}
+
+TEST(DictionaryPageEntry, TheTwelfthSeparatorStaysAsWritten) {
+  std::string folder = std::filesystem::temp_directory_path().string() + "/";
+  std::string path = buildTwelveLineDictionary(folder);
+  {
+    PageHarness handset(Screen::Small, path);
+    std::u16string entry;
+    ASSERT_TRUE(handset.dictionary().exactLookup(u"dozen", entry));
+    ASSERT_EQ(countOf(text::toUtf8(entry), "\\n"), 12);
+    handset.type(u"dozen");
+    const std::string page = handset.shownPage();
+    EXPECT_NE(page.find("L111"), std::string::npos);
+    EXPECT_EQ(page.find("\\nL111"), std::string::npos);  // the eleventh became a line break
+    EXPECT_NE(page.find("\\nL112"), std::string::npos);  // the twelfth did not
+  }
+  std::filesystem::remove(path);
+}
+
+// ---- History ---------------------------------------------------------------
+
+std::u16string pageOf(const char16_t* word) {
+  return u"<html><body><div>entry of " + std::u16string(word) + u"</div></body></html>";
+}
+
+TEST_F(DictionaryPageTest, OneEntryHistoryFollowsTheTypedWord) {
+  page.history().add(u"apple", pageOf(u"apple"));
+  struct Case { const char16_t* typed; bool backEnabled; };
+  const Case cases[] = {{u"able", true}, {u"apple", false}, {u"about", true}};
+  for (const Case& c : cases) {
+    handset.retype(c.typed);
+    EXPECT_EQ(isWindowEnabled(page.backButton().window()), c.backEnabled) << text::toUtf8(c.typed);
+    EXPECT_FALSE(isWindowEnabled(page.forwardButton().window()));
+  }
+  // Back from another word leads to the entry.
+  PageHarness::tapCentre(page.backButton().window());
+  EXPECT_EQ(handset.boxText(), u"apple");
+  EXPECT_NE(handset.shownPage().find("entry of apple"), std::string::npos);
+  EXPECT_FALSE(isWindowEnabled(page.backButton().window()));
+}
+
+TEST_F(DictionaryPageTest, BackAndForwardWalkTheHistoryAndKeepTheRestoredPage) {
+  page.history().add(u"apple", pageOf(u"apple"));
+  page.history().add(u"banana", pageOf(u"banana"));
+  page.history().add(u"cherry", pageOf(u"cherry"));
+  handset.retype(u"cherry");  // the newest entry is on display
+  EXPECT_TRUE(isWindowEnabled(page.backButton().window()));
+  EXPECT_FALSE(isWindowEnabled(page.forwardButton().window()));
+
+  struct Step { bool back; const char16_t* word; bool backAfter, forwardAfter; };
+  const Step steps[] = {
+      {true, u"banana", true, true},   // aligned first: cherry is not shown twice
+      {true, u"apple", false, true},
+      {false, u"banana", true, true},
+      {false, u"cherry", true, false},
+  };
+  for (const Step& s : steps) {
+    page.requests().searchHandler().setKind(SearchReplyHandler::kMoreSentences);
+    PageHarness::tapCentre(s.back ? page.backButton().window() : page.forwardButton().window());
+    PageHarness::settle();  // the box's pause runs out
+    const std::string word = text::toUtf8(s.word);
+    EXPECT_EQ(handset.boxText(), s.word);
+    EXPECT_NE(handset.shownPage().find("entry of " + word), std::string::npos) << word;
+    EXPECT_EQ(word, PageRenderer::instance().currentPhrase());
+    EXPECT_EQ(word, PageRenderer::instance().speechKey());
+    EXPECT_EQ(page.requests().searchHandler().kind(), SearchReplyHandler::kSearch) << word;
+    EXPECT_EQ(isWindowEnabled(page.backButton().window()), s.backAfter) << word;
+    EXPECT_EQ(isWindowEnabled(page.forwardButton().window()), s.forwardAfter) << word;
+  }
+  // A disabled forward button does nothing.
+  PageHarness::tapCentre(page.forwardButton().window());
+  EXPECT_EQ(handset.boxText(), u"cherry");
+}
+
+TEST(DictionaryPageHistory, IsSavedWhenThePageGoes) {
+  std::string folder;
+  {
+    PageHarness handset(Screen::Small);
+    folder = handset.programFolder();
+    handset.page().history().add(u"apple", pageOf(u"apple"));
+    handset.page().destroy();
+    std::error_code ignored;
+    ASSERT_TRUE(std::filesystem::exists(folder + "hist.txt", ignored));
+    QueryHistory again;
+    ASSERT_TRUE(again.open(text::toUtf16(folder + "hist.txt")));
+    ASSERT_EQ(again.entries().size(), 1u);
+    EXPECT_EQ(again.entries()[0].word, u"apple");
+  }
+}
+
+// ---- Toggle, view focus and layout --------------------------------------------
+
+TEST_F(DictionaryPageTest, ToggleAndViewFocusMoveTheListAside) {
+  handset.type(u"ab");
+  ASSERT_TRUE(listShown());
+  const Rect band = page.currentLayout().view;
+  EXPECT_EQ(getWindowRect(page.resultView().container()).left - getWindowRect(page.window()).left,
+            page.currentLayout().list.right);
+
+  sendMessage(page.window(), UM_VIEW_FOCUSED, 0, 0);
+  EXPECT_FALSE(listShown());
+  EXPECT_FALSE(isWindowVisible(page.suggestionList().container()));
+  EXPECT_EQ(page.currentLayout().view.left, 0);
+  EXPECT_EQ(page.currentLayout().view.top, band.top);  // the search row stays free
+
+  // A tap inside the wedge opens the list again; one outside it does not.
+  const Rect t = getClientRect(page.listToggle().window());
+  const Point outside{t.width() - 1, 1};
+  Point s = clientToScreen(page.listToggle().window(), outside);
+  queuePen(PenAction::Down, s);
+  queuePen(PenAction::Up, s);
+  pumpFor(0);
+  EXPECT_FALSE(listShown());
+  PageHarness::tapCentre(page.listToggle().window());
+  EXPECT_TRUE(listShown());
+  EXPECT_TRUE(isWindowVisible(page.suggestionList().container()));
+}
+
+// ---- Wordbook item and page menu ---------------------------------------------
+
+TEST_F(DictionaryPageTest, WordbookItemFollowsTheBoxAndTheWordbook) {
+  struct Case { const char16_t* typed; const char16_t* label; bool enabled; };
+  const Case cases[] = {
+      {u"", kAddToWordbook, false},
+      {u"zzzq", kAddToWordbook, false},  // not in the offline dictionary
+      {u"abandon", kAddToWordbook, true},
+  };
+  const mn::Hmenu menu = page.pageMenu();
+  ASSERT_NE(menu, mn::kNoMenu);
+  EXPECT_TRUE(mn::getMenuState(menu, IDC_DICT_WORDBOOK, mn::MF_BYCOMMAND) & mn::MF_GRAYED);  // at creation
+  for (const Case& c : cases) {
+    handset.retype(c.typed);
+    sendMessage(page.window(), mn::WM_INITMENUPOPUP, static_cast<WParam>(menu), 0);
+    EXPECT_EQ(mn::getMenuString(menu, IDC_DICT_WORDBOOK, mn::MF_BYCOMMAND), c.label);
+    EXPECT_EQ((mn::getMenuState(menu, IDC_DICT_WORDBOOK, mn::MF_BYCOMMAND) & mn::MF_GRAYED) == 0, c.enabled)
+        << text::toUtf8(c.typed);
+  }
+
+  sendMessage(page.window(), WM_COMMAND, IDC_DICT_WORDBOOK, 0);
+  pumpFor(0);
+  EXPECT_TRUE(handset.wordbook().containsWord(u"abandon"));
+  std::vector<WordEntry> words;
+  handset.wordbook().listWords(u"", words, 0, 10, true);
+  ASSERT_EQ(words.size(), 1u);
+  EXPECT_EQ(words[0].phonetic, u"[ə'bændən]");
+  EXPECT_EQ(words[0].trans.find(u"\\n"), std::u16string::npos);
+  EXPECT_NE(words[0].trans.find(u" \n"), std::u16string::npos);
+  EXPECT_TRUE(page.noticeStrip().shown());
+  EXPECT_EQ(getWindowText(page.noticeStrip().window()), kWordAdded);
+  EXPECT_EQ(handset.frameMessages(UM_WORDBOOK_CHANGED).size(), 1u);
+
+  sendMessage(page.window(), mn::WM_INITMENUPOPUP, static_cast<WParam>(menu), 0);
+  EXPECT_EQ(mn::getMenuString(menu, IDC_DICT_WORDBOOK, mn::MF_BYCOMMAND), kRemoveFromWordbook);
+  sendMessage(page.window(), WM_COMMAND, IDC_DICT_WORDBOOK, 0);
+  pumpFor(0);
+  EXPECT_FALSE(handset.wordbook().containsWord(u"abandon"));
+  EXPECT_EQ(getWindowText(page.noticeStrip().window()), kWordRemoved);
+  EXPECT_EQ(handset.frameMessages(UM_WORDBOOK_CHANGED).size(), 2u);
+
+  // A word the dictionary lacks is not added.
+  handset.retype(u"zzzq");
+  sendMessage(page.window(), WM_COMMAND, IDC_DICT_WORDBOOK, 0);
+  EXPECT_FALSE(handset.wordbook().containsWord(u"zzzq"));
+  EXPECT_EQ(handset.frameMessages(UM_WORDBOOK_CHANGED).size(), 2u);
+}
+
+TEST_F(DictionaryPageTest, MenuBarShowsWithThePageAndOtherCommandsGoToTheMainWindow) {
+  EXPECT_TRUE(isWindowVisible(page.menuBar()));
+  page.show(false);
+  EXPECT_FALSE(isWindowVisible(page.menuBar()));
+  EXPECT_FALSE(isWindowVisible(page.window()));
+  page.show(true);
+  EXPECT_TRUE(isWindowVisible(page.menuBar()));
+  sendMessage(page.window(), WM_COMMAND, res::IDC_ABOUT, 0);
+  auto forwarded = handset.mainMessages(WM_COMMAND);
+  ASSERT_EQ(forwarded.size(), 1u);
+  EXPECT_EQ(forwarded[0].wParam, static_cast<WParam>(res::IDC_ABOUT));
+}
+
+TEST_F(DictionaryPageTest, SetQueryLooksUpWithoutReplacingThePage) {
+  handset.type(u"able");
+  const std::string shown = handset.shownPage();
+  page.setQuery(u"abandon");
+  PageHarness::settle();
+  EXPECT_EQ(handset.boxText(), u"abandon");
+  EXPECT_EQ(page.suggestions()[0], u"abandon");
+  EXPECT_EQ(handset.shownPage(), shown);
+}
+
+TEST_F(DictionaryPageTest, QueryButtonWithAnEmptyBoxSendsNothing) {
+  handset.retype(u"");
+  sendMessage(page.window(), UM_QUERY_ONLINE, 0, 0);  // no worker: nothing could go anyway
+  EXPECT_EQ(page.refocusTarget(), page.searchBox().edit());
+  sendMessage(page.window(), UM_QUERY_ONLINE, 1, 0);
+  EXPECT_EQ(page.refocusTarget(), page.resultView().viewer());
+  EXPECT_FALSE(listShown());
+}
+
+}  // namespace
+}  // namespace lexora::test
