@@ -19,6 +19,7 @@ constexpr gdi::Color kText = gdi::rgb(0, 0, 0);
 constexpr gdi::Color kGreyText = gdi::rgb(128, 128, 128);
 constexpr gdi::Color kHighlight = gdi::rgb(49, 106, 197);
 constexpr gdi::Color kHighlightText = gdi::rgb(255, 255, 255);
+constexpr gdi::Color kBorder = gdi::rgb(128, 138, 150);  // WS_BORDER
 
 struct Line {
   std::size_t start = 0;  // first unit
@@ -53,9 +54,14 @@ Edit* find(Hwnd h) {
 
 bool hasBar(Hwnd h, const Edit& e) { return e.text.multiline() && (getStyle(h) & WS_VSCROLL); }
 
-// Where the text goes: the client area less the margins and the bar.
+int borderWidth(Hwnd h) { return (getStyle(h) & WS_BORDER) ? 1 : 0; }
+
+// Where the text goes: the client area less the border, the margins and
+// the bar.
 Rect textArea(Hwnd h, const Edit& e) {
   Rect c = getClientRect(h);
+  int b = borderWidth(h);
+  c = {c.left + b, c.top + b, c.right - b, c.bottom - b};
   int right = c.right - kMarginX - (hasBar(h, e) ? scrollBarWidth() : 0);
   return {c.left + kMarginX, c.top + kMarginY, std::max(c.left + kMarginX, right), std::max(c.top + kMarginY, c.bottom - kMarginY)};
 }
@@ -276,10 +282,12 @@ void paint(Hwnd h, Edit& e) {
       text.fillRect({x, y, x + w, y + lh}, kText);
     }
   }
+  int b = borderWidth(h);
   if (hasBar(h, e)) {
-    e.bar.place({client.right - scrollBarWidth(), client.top, client.right, client.bottom});
+    e.bar.place({client.right - b - scrollBarWidth(), client.top + b, client.right - b, client.bottom - b});
     e.bar.paint(dc, scrollInfo(h, e));
   }
+  if (b) dc.frameRect(client, kBorder, b);
 }
 
 // ---- Pen ---------------------------------------------------------------------

@@ -31,8 +31,17 @@ std::map<Hwnd, List>& lists() {
 int count(const List& l) { return static_cast<int>(l.items.size()); }
 int itemHeight(const List& l) { return std::max(1, l.font.height() + l.font.height() / 4); }
 
+int borderWidth(Hwnd h) { return (getStyle(h) & WS_BORDER) ? 1 : 0; }
+
+// The client area less the border: rows and bar go inside it.
+Rect inner(Hwnd h) {
+  Rect c = getClientRect(h);
+  int b = borderWidth(h);
+  return {c.left + b, c.top + b, c.right - b, c.bottom - b};
+}
+
 // Whole rows that fit (at least one): the page for scrolling.
-int pageRows(Hwnd h, const List& l) { return std::max(1, getClientRect(h).height() / itemHeight(l)); }
+int pageRows(Hwnd h, const List& l) { return std::max(1, inner(h).height() / itemHeight(l)); }
 
 ScrollInfo scrollInfo(Hwnd h, const List& l) { return {count(l), pageRows(h, l), l.top}; }
 
@@ -43,13 +52,13 @@ bool barShown(Hwnd h, const List& l) {
 }
 
 Rect rowsArea(Hwnd h, const List& l) {
-  Rect c = getClientRect(h);
+  Rect c = inner(h);
   if (barShown(h, l)) c.right -= scrollBarWidth();
   return c;
 }
 
 void placeBar(Hwnd h, List& l) {
-  Rect c = getClientRect(h);
+  Rect c = inner(h);
   l.bar.place(barShown(h, l) ? Rect{c.right - scrollBarWidth(), c.top, c.right, c.bottom} : Rect{});
 }
 
@@ -105,6 +114,7 @@ void paint(Hwnd h, List& l) {
                     gdi::DT_LEFT | gdi::DT_VCENTER | gdi::DT_SINGLELINE | gdi::DT_END_ELLIPSIS | gdi::DT_NOPREFIX);
   }
   if (barShown(h, l)) l.bar.paint(dc, scrollInfo(h, l));
+  if (int b = borderWidth(h)) dc.frameRect(client, gdi::rgb(128, 138, 150), b);
 }
 
 int rowAt(Hwnd h, const List& l, Point p) {

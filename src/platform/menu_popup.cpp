@@ -90,8 +90,9 @@ Rect place(Size size, Point at, unsigned flags) {
 
 // ---- Painting --------------------------------------------------------------------
 
+// A tick inside the check column (r), kept clear of the text beside it.
 void drawCheck(gdi::Dc& dc, Rect r, gdi::Color c) {
-  int s = std::max(4, r.height() / 3);
+  int s = std::max(3, r.width() / 3);
   int cx = r.left + r.width() / 2, cy = r.top + r.height() / 2;
   int pen = std::max(1, s / 4);
   dc.line({cx - s, cy}, {cx - s / 3, cy + s * 2 / 3}, c, pen);
