@@ -181,15 +181,23 @@ void WordbookPage::reloadList() {
   invalidateRect(window_, nullptr, true);
 }
 
-// The next step after the last loaded entry. The more row comes back only
-// while entries are missing and this step brought some (a step that finds
-// nothing more would otherwise offer the same row for ever).
+// The next step after the last loaded entry. Alphabetically the last word
+// is the anchor (words are unique). In time order the step is counted from
+// the newest entry instead: entries saved in the same second share their
+// createTime, and "earlier than the last one's" would skip those after the
+// boundary. The more row comes back only while entries are missing and
+// this step brought some (a step that finds nothing more would otherwise
+// offer the same row for ever).
 void WordbookPage::loadMore() {
   if (list_.lastRowIsMore()) list_.deleteRows(list_.rowCount() - 1, 1);
   std::size_t c = entries_.size();
   if (store_ && static_cast<int>(c) < total_) {
-    std::u16string anchor = c > 0 ? entries_.back().word : std::u16string();
-    store_->listWords(anchor, entries_, 0, kPageSize, alphabetical());
+    if (alphabetical()) {
+      std::u16string anchor = c > 0 ? entries_.back().word : std::u16string();
+      store_->listWords(anchor, entries_, 0, kPageSize, true);
+    } else {
+      store_->listWords(u"", entries_, static_cast<int>(c), kPageSize, false);
+    }
     appendRows(c);
     bool added = entries_.size() > c;
     if (added && static_cast<int>(entries_.size()) < total_) list_.appendRow(WordRow::moreRow());

@@ -87,6 +87,13 @@ public:
     db.execute("commit transaction;");
   }
 
+  // A statement on a second connection to the store's file.
+  void exec(const std::string& sql) {
+    SqliteDb db;
+    db.open(store_->databasePath());
+    db.execute(sql);
+  }
+
   std::vector<FrameMessage> takeFrameMessages(std::uint32_t msg) {
     std::vector<FrameMessage> out;
     for (const FrameMessage& m : frameMessages()) if (m.msg == msg) out.push_back(m);

@@ -135,6 +135,18 @@ TEST_F(WordbookPageTest, TimeOrderPagesNewestFirst) {
   EXPECT_TRUE(std::is_sorted(words.rbegin(), words.rend()));
 }
 
+TEST_F(WordbookPageTest, TimeOrderStepsKeepWordsSavedInTheSameSecond) {
+  seedWords(1500);
+  exec("update wordbook set createTime='2020-05-05 05:05:05';");
+  makePage();
+  page_->list().select(1000);
+  command(res::IDC_WB_VIEW);
+  std::vector<std::u16string> words = listedWords();
+  EXPECT_EQ(words.size(), 1500u);
+  EXPECT_EQ(std::set<std::u16string>(words.begin(), words.end()).size(), 1500u);
+  EXPECT_FALSE(page_->list().lastRowIsMore());
+}
+
 TEST_F(WordbookPageTest, ViewingAnEntryRendersItAndAsksForTheDetailView) {
   seedWords(3);
   makePage();
