@@ -18,6 +18,9 @@ Hwnd findAcceptButton(Hwnd parent) {
   return kNoWindow;
 }
 
+// One look for the dialog: tap its accept button when it is up, else queue
+// another look behind what the loop has waiting, at most `looksLeft` times.
+// Nothing once the arming object is gone.
 void look(std::weak_ptr<void> armed, Hwnd parent, int looksLeft) {
   if (armed.expired()) return;
   Hwnd button = findAcceptButton(parent);

@@ -42,6 +42,8 @@ bool setKey(std::string& field, std::string_view key, std::string_view value, st
   return true;
 }
 
+// The whole of a small regular file (never through a link), or nothing when
+// it is missing, something else, or larger than the description may be.
 std::optional<std::string> readSmallFile(const fsys::path& path) {
   std::error_code ec;
   if (!fsys::is_regular_file(fsys::symlink_status(path, ec)) || fsys::file_size(path, ec) > kMaxDescriptionBytes) {
