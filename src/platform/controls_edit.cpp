@@ -106,12 +106,13 @@ void wrapParagraph(const Edit& e, std::size_t from, std::size_t to, int width, s
     int base = start == from ? 0 : ext[start - from - 1];
     std::size_t end = start;
     std::size_t lastBreak = start;
+    // Blanks may hang past the edge, as the handset's edit lets them.
     while (end < to && (end == start || ext[end - from] - base <= width || t[end] == u' ')) {
       ++end;
       if (end < to && breakBefore(t, end)) lastBreak = end;
     }
     if (end < to && lastBreak > start) end = lastBreak;
-    end = e.text.snap(end) > start ? e.text.snap(end) : end;
+    if (std::size_t snapped = e.text.snap(end); snapped > start) end = snapped;  // never inside a pair
     out.push_back({start, end});
     start = end;
   }
@@ -351,12 +352,11 @@ void moveCaret(Hwnd h, Edit& e, std::size_t pos, bool extend) {
 }
 
 // Up and Down keep the x the caret had when the first of them was pressed.
-std::size_t verticalTarget(Hwnd h, Edit& e, int delta) {
+std::size_t verticalTarget(Edit& e, int delta) {
   int line = lineOf(e, e.text.caret());
   const Line& here = e.lines[static_cast<std::size_t>(line)];
   if (e.wantX < 0) e.wantX = xOf(e, here, e.text.caret());
   int target = line + delta;
-  (void)h;
   if (target < 0) return 0;
   if (target >= static_cast<int>(e.lines.size())) return e.text.size();
   return posAtX(e, e.lines[static_cast<std::size_t>(target)], e.wantX);
@@ -380,15 +380,15 @@ bool keyDown(Hwnd h, Edit& e, unsigned vk) {
       else moveCaret(h, e, e.text.next(caret), shift);
       return true;
     case VK_UP:
-      moveCaret(h, e, multi ? verticalTarget(h, e, -1) : e.text.prev(caret), shift);
+      moveCaret(h, e, multi ? verticalTarget(e, -1) : e.text.prev(caret), shift);
       return true;
     case VK_DOWN:
-      moveCaret(h, e, multi ? verticalTarget(h, e, 1) : e.text.next(caret), shift);
+      moveCaret(h, e, multi ? verticalTarget(e, 1) : e.text.next(caret), shift);
       return true;
     case VK_PRIOR:
     case VK_NEXT:
       if (!multi) return false;
-      moveCaret(h, e, verticalTarget(h, e, (vk == VK_PRIOR ? -1 : 1) * visibleLines(h, e)), shift);
+      moveCaret(h, e, verticalTarget(e, (vk == VK_PRIOR ? -1 : 1) * visibleLines(h, e)), shift);
       return true;
     case VK_HOME:
       moveCaret(h, e, ctrl ? 0 : here.start, shift);
@@ -485,8 +485,7 @@ void setSel(Hwnd h, Edit& e, WParam w, LParam l) {
   refresh(h, e);
 }
 
-LResult lineMessage(Hwnd h, Edit& e, std::uint32_t msg, WParam w) {
-  (void)h;
+LResult lineMessage(Edit& e, std::uint32_t msg, WParam w) {
   auto count = static_cast<long long>(e.lines.size());
   auto arg = static_cast<long long>(static_cast<std::intptr_t>(w));
   switch (msg) {
@@ -543,7 +542,7 @@ LResult editMessage(Hwnd h, Edit& e, std::uint32_t msg, WParam w, LParam l) {
     case WM_CLEAR:
       if (!e.readOnly && e.text.hasSelection()) replace(h, e, u"", true);
       return 0;
-    default: return lineMessage(h, e, msg, w);
+    default: return lineMessage(e, msg, w);
   }
 }
 

@@ -129,3 +129,35 @@ TEST_F(Hold, TimersKeepRunningWhileRecognising) {
 }
 
 }  // namespace
+
+// With the SDL display open the clipboard is the desktop's (SDL's dummy
+// video driver keeps one of its own, which is what the desktop would hold).
+#include <SDL.h>
+#include <stdlib.h>
+
+#include "platform/display.h"
+
+namespace {
+
+TEST(DesktopClipboard, IsSharedWhileTheSdlDisplayIsOpen) {
+  resetWindowSystem();
+  resetShell();
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  ASSERT_TRUE(display::open({240, 320, 96, display::Kind::Sdl, 1}));
+  if (display::kind() != display::Kind::Sdl) {
+    display::close();
+    GTEST_SKIP() << "SDL's dummy video driver is not available";
+  }
+  ASSERT_TRUE(copyText(u"词典 dictionary"));
+  char* raw = SDL_GetClipboardText();
+  EXPECT_STREQ(raw, "词典 dictionary");
+  SDL_free(raw);
+  SDL_SetClipboardText("from the desktop 桌面");
+  EXPECT_TRUE(isClipboardFormatAvailable(CF_UNICODETEXT));
+  EXPECT_EQ(pasteText(), std::optional<std::u16string>(u"from the desktop 桌面"));
+  display::close();
+  unsetenv("SDL_VIDEODRIVER");
+  resetWindowSystem();
+}
+
+}  // namespace
