@@ -3,6 +3,7 @@
 #include "platform/controls.h"
 #include "platform/shell.h"
 #include "ui/TextMenu.h"
+#include "ui/UiPaint.h"
 
 namespace lexora {
 
@@ -55,11 +56,8 @@ void FramedEdit::layout(const Rect& rect) {
   if (container_ == kNoWindow) return;
   moveWindow(container_, rect, true);
   Rect c = getClientRect(container_);
-  Rect inner{c.left + 2, c.top + 2, c.right - 2, c.bottom - 2};
-  if (innerHeight_ > 0) {
-    inner.top = (c.height() - innerHeight_) / 2 + 1;
-    inner.bottom = inner.top + innerHeight_ - 2;
-  }
+  Rect inner = boxAt(2, 2, c.width() - 4, c.height() - 4);
+  if (innerHeight_ > 0) inner = boxAt(2, (c.height() - innerHeight_) / 2 + 1, c.width() - 4, innerHeight_ - 2);
   moveWindow(edit_, inner, true);
 }
 

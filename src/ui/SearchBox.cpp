@@ -64,9 +64,9 @@ void SearchBox::layout(const Rect& rect) {
   if (container_ == kNoWindow) return;
   moveWindow(container_, rect, true);
   int w = rect.width();
-  int side = rect.height() - 2;
-  moveWindow(edit_, {1, 1, 1 + (w - 2 - side), 1 + side}, true);
-  moveWindow(button_, {w - 2 - side, 1, w - 2, 1 + side}, true);
+  int side = rect.height() > 2 ? rect.height() - 2 : 0;
+  moveWindow(edit_, boxAt(1, 1, w - 2 - side, side), true);
+  moveWindow(button_, boxAt(w - 2 - side, 1, side, side), true);
 }
 
 std::u16string SearchBox::getText() const {

@@ -4,6 +4,7 @@
 
 #include "app/UsageStats.h"
 #include "platform/controls.h"
+#include "ui/UiPaint.h"
 
 namespace lexora {
 
@@ -52,7 +53,7 @@ Hwnd SuggestionList::create(Hwnd owner, const Rect& rect, int controlId) {
 void SuggestionList::layout(const Rect& rect) {
   if (container_ == kNoWindow) return;
   moveWindow(container_, rect, true);
-  moveWindow(list_, {10, 2, 10 + (rect.width() - 12), 2 + (rect.height() - 4)}, true);
+  moveWindow(list_, boxAt(10, 2, rect.width() - 12, rect.height() - 4), true);
 }
 
 void SuggestionList::addString(std::u16string_view text) {

@@ -32,6 +32,10 @@ void drawLineCentred(gdi::Dc& dc, std::u16string_view text, const Rect& area, gd
   dc.drawText(text, r, gdi::DT_CENTER | gdi::DT_VCENTER | gdi::DT_SINGLELINE | gdi::DT_NOPREFIX);
 }
 
+Rect boxAt(int x, int y, int width, int height) {
+  return {x, y, x + (width > 0 ? width : 0), y + (height > 0 ? height : 0)};
+}
+
 void stretchPicture(gdi::Dc& dc, const gdi::Bitmap* picture, const Rect& dest) {
   if (!picture || picture->empty() || dest.empty()) return;
   dc.stretchBlit(*picture, picture->bounds(), dest, gdi::Filter::Bilinear);

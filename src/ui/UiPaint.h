@@ -22,6 +22,10 @@ void drawWrappedCentred(platform::gdi::Dc& dc, std::u16string_view text, const p
 void drawLineCentred(platform::gdi::Dc& dc, std::u16string_view text, const platform::Rect& area,
                      platform::gdi::Color color);
 
+// The rectangle at (x, y) of the given size; a size below zero (a control
+// laid out in a rectangle smaller than its insets, or an empty one) becomes 0.
+platform::Rect boxAt(int x, int y, int width, int height);
+
 // Stretches a whole picture over `dest`; nothing when there is no picture.
 void stretchPicture(platform::gdi::Dc& dc, const platform::gdi::Bitmap* picture, const platform::Rect& dest);
 

@@ -42,6 +42,9 @@ TEST_F(SuggestionListTest, LayoutInsetsTheListInItsFrame) {
   EXPECT_TRUE(style & LBS_DISABLENOSCROLL);
   EXPECT_TRUE(style & LBS_NOINTEGRALHEIGHT);
   EXPECT_TRUE(style & LBS_NOTIFY);
+  list.layout({});  // hidden: an empty rectangle, and so an empty list
+  EXPECT_TRUE(getParentRect(list.list()).empty());
+  EXPECT_GE(getParentRect(list.list()).width(), 0);
 }
 
 TEST_F(SuggestionListTest, KeysDoNothingWhileTheListIsEmpty) {
