@@ -102,53 +102,11 @@ bool inputPanelShown() { return inputPanel; }
 
 // ---- Tap-and-hold ---------------------------------------------------------------
 
-namespace {
-
-// Moves kept back during one recognition; beyond this they go on at once.
-constexpr std::size_t kMaxTakenPenMessages = 4096;
-
-bool movedTooFar(Point a, Point b) { return std::abs(a.x - b.x) > kHoldSlop || std::abs(a.y - b.y) > kHoldSlop; }
-
-}  // namespace
-
-// A nested loop on the pen's own messages. The platform sends WM_PENHOLD
-// once the press has lasted kHoldMs without moving; the release ends it as
-// a tap. A wide move makes it a tap too, but the messages up to the
-// release are still taken, so that the window gets the whole stroke in
-// order once its press is handled. A release for this window that comes
-// while the pen is still captured is an older one (posted back by an
-// earlier recognition) and goes on as usual.
-Gesture recognizeGesture(Hwnd window, Point pressedAt) {
-  if (getCapture() != window) return Gesture::Tap;
-  std::vector<Msg> taken;
-  bool moved = false;
-  Gesture result = Gesture::Tap;
-  for (;;) {
-    Msg m;
-    if (!getMessage(m)) {
-      postQuitMessage(static_cast<int>(m.wParam));
-      break;
-    }
-    bool ours = m.hwnd == window;
-    if (ours && m.message == WM_PENHOLD && !moved) {
-      result = Gesture::Hold;
-      break;
-    }
-    if (ours && m.message == WM_LBUTTONUP && getCapture() != window) {
-      taken.push_back(m);
-      break;
-    }
-    if (ours && m.message == WM_MOUSEMOVE && taken.size() < kMaxTakenPenMessages) {
-      taken.push_back(m);
-      moved = moved || movedTooFar(pressedAt, pointFromLParam(m.lParam));
-      continue;
-    }
-    translateMessage(m);
-    dispatchMessage(m);
-    if (!isWindow(window) || getCapture() != window) break;
-  }
-  for (const Msg& m : taken) postMessage(m.hwnd, m.message, m.wParam, m.lParam);
-  return result;
+// The window module watches the press (it knows where it began and sees
+// the queued pen events without taking them), so the release or the move
+// that ends a tap stays queued for the window.
+Gesture recognizeGesture(Hwnd window, Point /*pressedAt*/) {
+  return waitForHold(window) ? Gesture::Hold : Gesture::Tap;
 }
 
 void resetShell() {

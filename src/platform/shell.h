@@ -50,13 +50,12 @@ bool inputPanelShown();
 
 enum class Gesture { Tap, Hold };
 
-// Called while handling WM_LBUTTONDOWN on `window`, with the press point
-// (client coordinates) from its lParam: runs the loop (other windows and
-// timers go on) until the pen comes up or has stayed still (within
-// kHoldSlop) for kHoldMs. Hold when it stayed; Tap otherwise (released
-// early, or moved away). The pen messages it took on the way are posted
-// back to the window in order, so a tap or a stroke still reaches it whole
-// once its press is handled.
+// Called while handling WM_LBUTTONDOWN on `window` (with the press point
+// from its lParam, as the handset's call takes it): runs the loop (other
+// windows and timers go on) until the pen has stayed still (within
+// kHoldSlop of the press) for kHoldMs, giving Hold, or comes up or moves
+// away first, giving Tap. The release or move that ended a tap stays
+// queued, so the window still gets it after its press.
 Gesture recognizeGesture(Hwnd window, Point pressedAt);
 
 // ---- Special folders ---------------------------------------------------------------

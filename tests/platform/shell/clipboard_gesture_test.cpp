@@ -2,6 +2,8 @@
 // and tap-and-hold recognition on the virtual clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/shell.h"
 #include "platform/window.h"
 
@@ -80,19 +82,28 @@ struct HoldCase {
 
 class HoldCases : public Hold, public ::testing::WithParamInterface<HoldCase> {};
 
+// The user's later moves come from a timer, as input arrives while the
+// recognition waits.
+HoldCase gCase;
+LResult laterProc(Hwnd h, std::uint32_t msg, WParam w, LParam l) {
+  if (msg == WM_TIMER) {
+    if (gCase.moveBy) queuePen(PenAction::Move, {50 + gCase.moveBy, 50});
+    queuePen(PenAction::Up, {50 + gCase.moveBy, 50});
+  }
+  return defWindowProc(h, msg, w, l);
+}
+
 TEST_P(HoldCases, GiveTheGestureAndTheWindowStillGetsItsPenMessages) {
-  const HoldCase& c = GetParam();
+  gCase = GetParam();
+  ASSERT_TRUE(registerClass({.name = "later", .proc = laterProc}));
+  Hwnd later = createWindow({.className = "later", .rect = {0, 0, 1, 1}});
+  setOneShotTimer(later, 1, static_cast<unsigned>(std::max(1, gCase.heldMs)));
   queuePen(PenAction::Down, {50, 50});
-  queueCall([c] {
-    // Runs inside the recognition: time passes, then the pen moves or lifts.
-    pumpFor(static_cast<unsigned>(c.heldMs));
-    if (c.moveBy) queuePen(PenAction::Move, {50 + c.moveBy, 50});
-    queuePen(PenAction::Up, {50 + c.moveBy, 50});
-  });
   pumpFor(1000);
   ASSERT_EQ(gGestures.size(), 1u);
-  EXPECT_EQ(gGestures[0], c.want);
-  ASSERT_FALSE(gPen.empty());
+  EXPECT_EQ(gGestures[0], gCase.want);
+  ASSERT_GE(gPen.size(), 2u);
+  EXPECT_EQ(gPen.front(), WM_LBUTTONDOWN);
   EXPECT_EQ(gPen.back(), WM_LBUTTONUP) << "the release reaches the window after the press";
 }
 
