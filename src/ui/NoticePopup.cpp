@@ -111,12 +111,19 @@ bool NoticePopup::command(int id) {
 void NoticePopup::close() {
   Hwnd dialog = window_;
   Hwnd owner = owner_;
+  forget();
+  postMessage(owner, UM_RESTORE_FOCUS, 0, 0);
+  dialog::endDialog(dialog, 0);
+}
+
+// Drops the soft keys, the outline and the handles. Also used when the
+// popup's window goes without a soft key (its owner was destroyed), so a
+// later message still finds the popup closed.
+void NoticePopup::forget() {
   if (isWindow(menuBar_)) destroyWindow(menuBar_);
   region_ = gdi::Region();
   regionWidth_ = -1;
   window_ = menuBar_ = owner_ = textControl_ = kNoWindow;
-  postMessage(owner, UM_RESTORE_FOCUS, 0, 0);
-  dialog::endDialog(dialog, 0);
 }
 
 // Background, the two edges, the icon (not for the question) and the text
@@ -168,6 +175,9 @@ LResult NoticePopup::dialogProc(Hwnd w, std::uint32_t msg, WParam wParam, LParam
     case WM_CLOSE:
       if (self.window_ == w) self.close();
       return 1;
+    case WM_DESTROY:
+      if (self.window_ == w) self.forget();
+      return 0;
     case WM_ERASEBKGND: return 1;  // the text control covers it; the corners stay clear
     case WM_PAINT: {
       PaintScope scope(w);

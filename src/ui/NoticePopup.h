@@ -52,6 +52,7 @@ private:
   void resize();
   bool command(int id);
   void close();
+  void forget();
   void paintText(platform::Hwnd control);
 
   std::u16string text_;

@@ -12,6 +12,7 @@
 #include "platform/display.h"
 #include "platform/menubar.h"
 #include "resources/Resources.h"
+#include "ui/FrameStatus.h"
 #include "ui/NoticePopup.h"
 #include "ui/UiMessages.h"
 
@@ -161,6 +162,26 @@ TEST_F(PopupTest, MissingPicturesLeaveTheirPartsUnpainted) {
   });
   EXPECT_EQ(edge, gdi::rgb(0xEC, 0xF4, 0xFD));  // the frame under it still shows
   EXPECT_FALSE(noticePopup().isOpen());
+}
+
+TEST_F(PopupTest, APopupWhoseOwnerGoesIsClosedForTheNextMessage) {
+  Handset h(240, 320, 96);
+  auto frame = std::make_unique<StatusFrame>(h.owner());
+  noticePopup().setKind(NoticePopup::Error);
+  uitest::runAt(50, [&] { destroyWindow(h.mainWindow()); });
+  noticePopup().showPopup(frame->window());
+  EXPECT_FALSE(noticePopup().isOpen());
+  frame.reset();
+  Hwnd newMain = createWindow({.className = "uitest-main", .style = WS_VISIBLE});
+  programValues().mainWindow = newMain;
+  StatusFrame second(newMain);
+  bool opened = false;
+  uitest::runAt(50, [&] {
+    opened = noticePopup().isOpen();
+    uitest::pressPopupKey(0);
+  });
+  sendShowStatus(second.window(), u"发音失败", STATUS_ERROR);
+  EXPECT_TRUE(opened);
 }
 
 TEST_F(PopupTest, TextIsCutTo63Characters) {
