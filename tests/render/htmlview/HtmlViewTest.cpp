@@ -341,6 +341,16 @@ TEST_F(HtmlViewHost, HoldMenuDependsOnTheSelectionAndCarriesOutTheChoice) {
   for (const OwnerMessage& m : ownerMessages()) EXPECT_NE(m.msg, UM_LINK_COMMAND) << "a hold is no tap";
 }
 
+TEST_F(HtmlViewHost, AViewMadeEmptyAndLaidOutLaterShowsItsPage) {
+  HtmlView late;
+  ASSERT_NE(late.create(page.owner, {}, 7), kNoWindow);
+  late.showUtf8Page("<html><body>早 early</body></html>");
+  late.layout({0, 0, 200, 100}, true);
+  late.showUtf8Page("<html><body>晚 late</body></html>");
+  EXPECT_GT(late.layoutHeight(), 0);
+  EXPECT_LE(late.layoutWidth(), 196);
+}
+
 TEST(HtmlViewWithoutViewer, CreationFailsAndShowingDoesNothing) {
   resetWindowSystem();
   useVirtualClock(true);
