@@ -486,11 +486,24 @@ namespace {
 Hwnd deepestAt(Hwnd h, Point p) {
   Window* w = find(h);
   if (!w || !(w->style & WS_VISIBLE) || !visibleScreenRect(*w).contains(p)) return kNoWindow;
+  if (w->shaped) {
+    Rect r = screenRect(*w);
+    if (!w->shape.contains({p.x - r.left, p.y - r.top})) return kNoWindow;
+  }
   for (Hwnd c : w->children)
     if (Hwnd hit = deepestAt(c, p); hit != kNoWindow) return hit;
   return h;
 }
 }  // namespace
+
+bool setWindowRegion(Hwnd h, const gdi::Region& region) {
+  Window* w = find(h);
+  if (!w) return false;
+  w->shaped = !region.empty();
+  w->shape = region;
+  invalidateRect(h, nullptr, true);
+  return true;
+}
 
 Hwnd windowFromPoint(Point p) {
   if (!onWindowThread()) return kNoWindow;

@@ -338,6 +338,10 @@ std::vector<Hwnd> getTopLevelWindows();
 int getDlgCtrlId(Hwnd window);
 // The first child of `parent` (direct children only) with that control id.
 Hwnd getDlgItem(Hwnd parent, int id);
+// Gives a window a shape (a region in window coordinates; an empty one
+// removes it): neither it nor its children paint outside it, and the pen
+// passes through what lies outside to the windows below.
+bool setWindowRegion(Hwnd window, const gdi::Region& region);
 // A top-level window with that class (and title, when given).
 Hwnd findWindow(std::string_view className, std::optional<std::u16string_view> title = {});
 // The deepest visible window under a screen point (kNoWindow for none).

@@ -121,6 +121,18 @@ void resetPaint() {
 
 // The device context a paint scope uses; fills in what it paints and
 // validates the window.
+// The shape is given in the shaped window's coordinates; a child paints in
+// its own, so the shape moves by the child's offset inside it.
+void clipToShape(const Window& w, gdi::Dc& dc) {
+  for (const Window* a = &w; a != nullptr; a = a->parent != kNoWindow ? find(a->parent) : nullptr) {
+    if (!a->shaped) continue;
+    Rect own = screenRect(w);
+    Rect shaped = screenRect(*a);
+    dc.setClipRegion(a->shape.offset(shaped.left - own.left, shaped.top - own.top));
+    return;
+  }
+}
+
 static gdi::Dc makePaintDc(Hwnd h, Rect& paintRect) {
   State& s = state();
   Window* w = find(h);
@@ -132,7 +144,9 @@ static gdi::Dc makePaintDc(Hwnd h, Rect& paintRect) {
   w->invalid = {};
   paintRect = clip.offset(-origin.left, -origin.top);
   if (!s.screen) return gdi::Dc(scratch(), {origin.left, origin.top}, {});
-  return gdi::Dc(*s.screen, {origin.left, origin.top}, clip);
+  gdi::Dc dc(*s.screen, {origin.left, origin.top}, clip);
+  clipToShape(*w, dc);
+  return dc;
 }
 
 }  // namespace win
@@ -151,7 +165,9 @@ gdi::Dc getWindowDc(Hwnd h) {
   State& s = state();
   if (!w || !s.screen || !effectivelyVisible(*w)) return gdi::Dc(scratch(), {0, 0}, {});
   Rect origin = screenRect(*w);
-  return gdi::Dc(*s.screen, {origin.left, origin.top}, visibleScreenRect(*w));
+  gdi::Dc dc(*s.screen, {origin.left, origin.top}, visibleScreenRect(*w));
+  clipToShape(*w, dc);
+  return dc;
 }
 
 bool invalidateRect(Hwnd h, const Rect* rect, bool erase) {

@@ -37,6 +37,8 @@ struct Window {
   bool destroying = false;
   bool inPaintPass = false;    // paintClip below is the one to use
   Rect paintClip;              // screen coordinates
+  bool shaped = false;         // `shape` (window coordinates) limits it and its children
+  gdi::Region shape;
 };
 
 // One waiting entry of the queue.
@@ -132,6 +134,9 @@ Rect screenRect(const Window& w);
 // The part of the window that can show: its screen rectangle cut by every
 // ancestor's, and by the screen for top-level windows.
 Rect visibleScreenRect(const Window& w);
+// Limits `dc` (painting `w`) to the shape of w or of its nearest shaped
+// ancestor.
+void clipToShape(const Window& w, gdi::Dc& dc);
 bool effectivelyVisible(const Window& w);
 Rect unite(const Rect& a, const Rect& b);
 

@@ -8,7 +8,6 @@
 #include "ui/PopupImages.h"
 #include "ui/UiMessages.h"
 #include "ui/UiPaint.h"
-#include "ui/WindowRegion.h"
 
 namespace lexora {
 
@@ -82,7 +81,7 @@ void NoticePopup::place(const Rect& screen) {
     region_ = gdi::Region::roundRect({0, 0, screen.width(), m.PopupHeight}, m.CornerRadius, m.CornerRadius);
   }
   moveWindow(window_, screen, true);
-  setWindowRegion(window_, region_);
+  platform::setWindowRegion(window_, region_);
   showWindow(window_, SW_SHOWNA);
 }
 
@@ -131,7 +130,6 @@ void NoticePopup::forget() {
 void NoticePopup::paintText(Hwnd control) {
   PaintScope scope(control);
   gdi::Dc& dc = scope.dc();
-  clipToWindowRegion(control, dc);
   const LayoutMetrics& m = metrics();
   Rect r = getClientRect(control);
   int w = r.width(), h = r.height(), edge = m.PopupEdgeWidth;

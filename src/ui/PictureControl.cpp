@@ -1,7 +1,6 @@
 #include "ui/PictureControl.h"
 
 #include "ui/UiPaint.h"
-#include "ui/WindowRegion.h"
 
 namespace lexora {
 
@@ -36,7 +35,6 @@ void PictureControl::setIndex(int index) {
 // fill colour (or nothing when transparent).
 void PictureControl::paint() {
   PaintScope scope(window_);
-  clipToWindowRegion(window_, scope.dc());
   Rect client = getClientRect(window_);
   const gdi::Bitmap* picture = nullptr;
   if (index_ >= 0 && static_cast<std::size_t>(index_) < pictures_.size()) picture = pictures_[index_];

@@ -7,7 +7,6 @@
 #include "platform/image.h"
 #include "ui/UiMessages.h"
 #include "ui/UiPaint.h"
-#include "ui/WindowRegion.h"
 
 namespace lexora {
 
@@ -123,7 +122,7 @@ void WaitBar::placePanel(const Rect& c) {
   if (r.width() != regionWidth_) {
     regionWidth_ = r.width();
     region_ = gdi::Region::roundRect({0, 0, r.width(), m.ProgressPanelHeight}, m.CornerRadius, m.CornerRadius);
-    setWindowRegion(panel_, region_);
+    platform::setWindowRegion(panel_, region_);
   }
   moveWindow(panel_, r, true);
   showWindow(panel_, SW_SHOW);
@@ -158,7 +157,6 @@ void WaitBar::tick() {
 // animation and the right edge's mirror, centred both ways.
 void WaitBar::paintPanel() {
   PaintScope scope(panel_);
-  clipToWindowRegion(panel_, scope.dc());
   const LayoutMetrics& m = metrics();
   Rect client = getClientRect(panel_);
   stretchPicture(scope.dc(), background_.get(), {0, 0, client.width(), m.ProgressPanelHeight});

@@ -122,3 +122,25 @@ TEST_F(Paint, ClassBackgroundErasesAndDefaultPaintValidates) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Paint, AShapedWindowAndItsChildrenPaintAndTakeThePenOnlyInsideTheShape) {
+  Hwnd below = fill({0, 0, 120, 100}, 0x0000FF);
+  Hwnd shaped = fill({20, 20, 80, 80}, 0xFF0000);
+  Hwnd child = fill({0, 0, 60, 60}, 0x00FF00, shaped);  // covers the whole shaped window
+  ASSERT_TRUE(setWindowRegion(shaped, gdi::Region::roundRect({0, 0, 60, 60}, 30, 30)));
+  pumpPending();
+  EXPECT_EQ(at(20, 20), kBlue) << "the rounded corner shows what lies below";
+  EXPECT_EQ(at(50, 50), kGreen) << "the child paints inside the shape";
+  EXPECT_EQ(windowFromPoint({20, 20}), below);
+  EXPECT_EQ(windowFromPoint({50, 50}), child);
+
+  ASSERT_TRUE(setWindowRegion(shaped, gdi::Region()));  // the shape removed
+  invalidateRect(child, nullptr);
+  pumpPending();
+  EXPECT_EQ(at(20, 20), kGreen);
+  EXPECT_EQ(windowFromPoint({20, 20}), child);
+}
+
+}  // namespace
