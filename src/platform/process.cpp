@@ -1,5 +1,6 @@
 #include "platform/process.h"
 
+#include <csignal>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/syscall.h>
@@ -242,6 +243,14 @@ WaitResult wait(Process& child, int timeoutMs, std::uint32_t& exitCode) {
   child.exitCode_ = code;
   exitCode = code;
   return WaitResult::Exited;
+}
+
+bool terminate(Process& child) {
+  if (child.reaped_) return true;
+  if (!child.valid()) return false;
+  ::kill(child.pid_, SIGKILL);
+  std::uint32_t code = 0;
+  return wait(child, -1, code) == WaitResult::Exited;
 }
 
 void takeExitPipe() {

@@ -53,6 +53,7 @@ public:
 private:
   friend bool start(const std::string&, std::string_view, Process&, const Options&);
   friend WaitResult wait(Process&, int, std::uint32_t&);
+  friend bool terminate(Process&);
   void close();
   int pid_ = -1;
   int pidFd_ = -1;
@@ -71,6 +72,10 @@ bool start(const std::string& program, std::string_view commandLine, Process& ch
 // On Exited, `exitCode` is the 32-bit code from the exit pipe, or the Linux
 // status (128 + signal number for a killed child) when the pipe says nothing.
 WaitResult wait(Process& child, int timeoutMs, std::uint32_t& exitCode);
+
+// Ends a child that is still running (SIGKILL) and reaps it. True when it
+// has ended, whether by this call or before.
+bool terminate(Process& child);
 
 // Process entry side: takes the exit pipe named by LEXORA_EXIT_FD (if any)
 // and removes the variable, so programs this one starts do not write into it.

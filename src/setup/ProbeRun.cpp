@@ -7,7 +7,7 @@ namespace lexora {
 
 // The probe goes through the platform's launcher, which hands it the exit
 // pipe, so its full 32-bit answer arrives even where the Linux status would
-// keep only 8 bits. A probe still running after the wait is left behind; the
+// keep only 8 bits. A probe still running after the wait is ended; the
 // installation goes on with the fallback. A negative wait counts as none:
 // the platform would read it as "without limit".
 std::uint32_t runProbe(std::u16string_view probe, int waitMs, std::uint32_t fallback) {
@@ -16,7 +16,10 @@ std::uint32_t runProbe(std::u16string_view probe, int waitMs, std::uint32_t fall
   platform::process::Process child;
   if (platform::process::start(path, "", child)) {
     std::uint32_t code = 0;
-    if (platform::process::wait(child, waitMs < 0 ? 0 : waitMs, code) == platform::process::WaitResult::Exited) answer = code;
+    if (platform::process::wait(child, waitMs < 0 ? 0 : waitMs, code) == platform::process::WaitResult::Exited)
+      answer = code;
+    else
+      platform::process::terminate(child);
   }
   platform::fs::remove(path);
   return answer;

@@ -87,7 +87,8 @@ TEST(Launcher, TimeOutThenKill) {
   ASSERT_TRUE(process::start(kHelper, "block", child));
   std::uint32_t code = 0;
   EXPECT_EQ(process::wait(child, 0, code), process::WaitResult::TimedOut);
-  ASSERT_EQ(::kill(child.pid(), SIGKILL), 0);
+  ASSERT_TRUE(process::terminate(child));
+  EXPECT_TRUE(process::terminate(child));  // already ended
   EXPECT_EQ(process::wait(child, -1, code), process::WaitResult::Exited);
   EXPECT_EQ(code, 128u + SIGKILL);
   EXPECT_EQ(process::wait(child, -1, code), process::WaitResult::Exited);  // asking again is fine
