@@ -119,11 +119,14 @@ void DictionaryPage::createMenuBar() {
   mn::enableMenuItem(pageMenu_, IDC_DICT_WORDBOOK, mn::MF_BYCOMMAND | mn::MF_GRAYED);
 }
 
+// The button's slots are normal, state 1 and disabled: the history buttons
+// put their pressed picture in the middle and the grey one last, which is
+// what a disabled button shows.
 void DictionaryPage::loadPictures() {
-  back_.loadPictures(picture(u"leftstarbluebuttonnormal.png"), picture(u"leftstargraybuttondisable.png"),
-                     picture(u"leftstarbluebuttonsel.png"));
-  forward_.loadPictures(picture(u"rightstarbluebuttonnormal.png"), picture(u"rightstargraybuttondisable.png"),
-                        picture(u"rightstarbluebuttonsel.png"));
+  back_.loadPictures(picture(u"leftstarbluebuttonnormal.png"), picture(u"leftstarbluebuttonsel.png"),
+                     picture(u"leftstargraybuttondisable.png"));
+  forward_.loadPictures(picture(u"rightstarbluebuttonnormal.png"), picture(u"rightstarbluebuttonsel.png"),
+                        picture(u"rightstargraybuttondisable.png"));
   search_.loadButtonPicture(picture(u"magnifiersymbol.png"));
   toggle_.loadPictures(picture(u"puckerbutton.png"), picture(u"launchbutton.png"));
   // Both history buttons start disabled until the history says otherwise.

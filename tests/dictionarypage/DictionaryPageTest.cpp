@@ -155,7 +155,9 @@ TEST_F(DictionaryPageTest, OneEntryHistoryFollowsTheTypedWord) {
   for (const Case& c : cases) {
     handset.retype(c.typed);
     EXPECT_EQ(isWindowEnabled(page.backButton().window()), c.backEnabled) << text::toUtf8(c.typed);
+    EXPECT_EQ(page.backButton().pictureSlot(), c.backEnabled ? 0 : 2);  // grey when disabled
     EXPECT_FALSE(isWindowEnabled(page.forwardButton().window()));
+    EXPECT_EQ(page.forwardButton().pictureSlot(), 2);
   }
   // Back from another word leads to the entry.
   PageHarness::tapCentre(page.backButton().window());
@@ -319,6 +321,29 @@ TEST_F(DictionaryPageTest, QueryButtonWithAnEmptyBoxSendsNothing) {
   sendMessage(page.window(), UM_QUERY_ONLINE, 1, 0);
   EXPECT_EQ(page.refocusTarget(), page.resultView().viewer());
   EXPECT_FALSE(listShown());
+}
+
+}  // namespace
+}  // namespace lexora::test
+
+namespace lexora::test {
+namespace {
+
+// Pictures for looking at: a word being typed with the suggestion list
+// open, on both screen classes. The list, the view and the toggle must not
+// overlap the search row, and the toggle sits on the view's left edge.
+TEST(DictionaryPageScreens, TypingWithTheListOpen) {
+  for (Screen screen : {Screen::Small, Screen::Big}) {
+    PageHarness handset(screen);
+    handset.type(u"ab");
+    DictionaryPage& page = handset.page();
+    ASSERT_EQ(page.listToggle().state(), DictionaryPage::kListShown);
+    const Rect search = getWindowRect(page.searchBox().container());
+    EXPECT_GE(getWindowRect(page.suggestionList().container()).top, search.bottom);
+    EXPECT_GE(getWindowRect(page.resultView().container()).top, search.bottom);
+    EXPECT_EQ(getWindowRect(page.listToggle().window()).left, getWindowRect(page.resultView().container()).left + 1);
+    handset.screenshot(screen == Screen::Big ? "typing-big" : "typing-small");
+  }
 }
 
 }  // namespace
