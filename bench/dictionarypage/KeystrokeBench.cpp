@@ -1,0 +1,127 @@
+// One keystroke in the dictionary page's search box, through the box's
+// 200 ms pause (on the virtual clock, so the pause itself costs nothing),
+// the suggestion lookup, the offline entry's rendering and the painting of
+// the whole screen: the time the user waits after the pause. Words are
+// typed letter by letter and started again, so every keystroke changes the
+// query. On the full dictionary when scripts/setup --data built it, and on
+// the fixture for comparison.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "app/ProgramValues.h"
+#include "dictionary/DictionaryPage.h"
+#include "platform/controls.h"
+#include "platform/device.h"
+#include "platform/display.h"
+#include "platform/font.h"
+#include "platform/shell.h"
+#include "platform/text.h"
+#include "resources/Resources.h"
+
+namespace {
+
+namespace stdfs = std::filesystem;
+using namespace lexora;
+using namespace platform;
+
+// A 480 x 640 handset with the build's big pictures, the template and the
+// start page in a temporary program folder.
+class Handset {
+public:
+  explicit Handset(const std::string& dictionary) {
+    char pattern[] = "/tmp/lexora-dictpage-bench-XXXXXX";
+    folder_ = ::mkdtemp(pattern);
+    std::string program = folder_ + "/";
+    stdfs::create_directories(program + "img");
+    for (const auto& e : stdfs::directory_iterator(stdfs::path(LEXORA_BINARY_DIR) / "assets/img/big"))
+      stdfs::copy_file(e.path(), program + "img/" + e.path().filename().string().substr(2));
+    stdfs::copy(stdfs::path(LEXORA_BINARY_DIR) / "assets/img/fonts", program + "img/fonts",
+                stdfs::copy_options::recursive);
+    for (const char* name : {"template.htm", "index.htm"})
+      stdfs::copy_file(stdfs::path(LEXORA_SOURCE_DIR) / "data" / name, program + name);
+    device::Profile profile = device::profile();
+    device::setProfile(profile, true);
+    resetWindowSystem();
+    useVirtualClock(true);
+    display::open({.width = 480, .height = 640, .dpi = 192, .kind = display::Kind::Headless});
+    gdi::setSystemDpi(192);
+    controls::registerControls();
+    res::installResources();
+    ProgramValues& v = programValues();
+    v.programDirectory = text::toUtf16(program);
+    v.screenWidth = 480;
+    v.screenHeight = 640;
+    v.bigScreen = true;
+    v.spacing = spacingFor(true);
+    v.metrics = layoutMetricsFor(true);
+    v.textHeight = gdi::systemFont().height();
+    opened_ = file_.open(dictionary);
+    registerClass({.name = "bench-frame", .proc = defWindowProc, .background = 0xFFFFFF});
+    Rect desk = desktopArea();
+    frame_ = createWindow({.className = "bench-frame", .style = WS_VISIBLE,
+                           .rect = {desk.left, desk.top, desk.right, display::softKeyBarRect().top}});
+    page_ = std::make_unique<DictionaryPage>();
+    page_->setDictionary(&file_);
+    page_->create(frame_, getClientRect(frame_));
+    page_->show(true);
+    setFocus(page_->searchBox().edit());
+    pumpFor(0);
+  }
+  ~Handset() {
+    page_.reset();
+    display::close();
+    resetWindowSystem();
+    stdfs::remove_all(folder_);
+  }
+  bool opened() const { return opened_; }
+  DictionaryPage& page() { return *page_; }
+
+private:
+  std::string folder_;
+  DictionaryFile file_;
+  bool opened_ = false;
+  Hwnd frame_ = kNoWindow;
+  std::unique_ptr<DictionaryPage> page_;
+};
+
+void typeAndPaint(benchmark::State& state, const std::string& dictionary) {
+  if (!stdfs::exists(dictionary)) {
+    state.SkipWithError("dictionary not built (scripts/setup --data)");
+    return;
+  }
+  Handset handset(dictionary);
+  if (!handset.opened()) {
+    state.SkipWithError("dictionary does not open");
+    return;
+  }
+  const std::u16string words[] = {u"abandon", u"language", u"throughout", u"photograph", u"quickly"};
+  std::size_t word = 0, letter = 0;
+  std::size_t listed = 0;
+  for (auto _ : state) {
+    if (letter == words[word].size()) {
+      handset.page().searchBox().setText(u"");
+      pumpFor(200);
+      word = (word + 1) % std::size(words);
+      letter = 0;
+    }
+    queueText(words[word].substr(letter++, 1));
+    pumpFor(200);  // the box's pause, then the lookup, the entry and the paint
+    listed += handset.page().suggestions().size();
+  }
+  state.counters["suggestions"] = benchmark::Counter(static_cast<double>(listed), benchmark::Counter::kAvgIterations);
+}
+
+void BM_KeystrokeFullDictionary(benchmark::State& state) { typeAndPaint(state, LEXORA_FULL_DICTIONARY); }
+void BM_KeystrokeFixture(benchmark::State& state) {
+  typeAndPaint(state, std::string(LEXORA_BINARY_DIR) + "/data/dictionary/lxdict.lxd");
+}
+
+BENCHMARK(BM_KeystrokeFullDictionary)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeystrokeFixture)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
