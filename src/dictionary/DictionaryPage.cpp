@@ -29,6 +29,10 @@ namespace {
 constexpr gdi::Color kPageColour = gdi::rgb(236, 244, 253);
 constexpr gdi::Color kViewFrameColour = gdi::rgb(170, 190, 209);
 
+// The list toggle's procedure before the page's wedge subclass: the image
+// button's own, the same for every page.
+WndProc gToggleButtonProc = nullptr;
+
 DictionaryPage* fromWindow(Hwnd w) { return reinterpret_cast<DictionaryPage*>(getUserData(w)); }
 
 std::u16string picture(std::u16string_view name) { return programPath(u"img\\" + std::u16string(name)); }
@@ -105,7 +109,10 @@ void DictionaryPage::createChildren() {
   notice_.create(window_, {});
   // The toggle is shaped as a wedge over the view's edge: its window is
   // subclassed once more for the shape (the button keeps its own data).
-  if (toggle_.window() != kNoWindow) previousToggle_ = setWindowProc(toggle_.window(), &DictionaryPage::toggleProc);
+  if (toggle_.window() != kNoWindow) {
+    previousToggle_ = setWindowProc(toggle_.window(), &DictionaryPage::toggleProc);
+    gToggleButtonProc = previousToggle_;
+  }
 }
 
 // Menu 157, hidden until the page shows; its "菜单" popup is the page menu,
@@ -187,9 +194,13 @@ void DictionaryPage::destroy() {
   window_ = kNoWindow;
 }
 
+// Start-up opens the history after the page was made: the buttons follow
+// it at once, so a kept history can be walked before anything is typed.
 bool DictionaryPage::openHistory(std::u16string_view path) {
   historySaved_ = false;
-  return history_.open(path);
+  bool opened = history_.open(path);
+  if (window_ != kNoWindow) refreshHistoryButtons();
+  return opened;
 }
 
 void DictionaryPage::setNetworkWorker(NetworkWorker* worker) {
@@ -294,9 +305,14 @@ bool DictionaryPage::command(WParam wParam, LParam lParam) {
   return true;
 }
 
+// While the page window is going away its children may outlive its user
+// data; the toggle's messages then go straight on to the button.
 LResult DictionaryPage::toggleProc(Hwnd w, std::uint32_t msg, WParam wParam, LParam lParam) {
   DictionaryPage* self = fromWindow(getParent(w));
-  if (!self || self->toggle_.window() != w) return defWindowProc(w, msg, wParam, lParam);
+  if (!self || self->toggle_.window() != w) {
+    WndProc button = gToggleButtonProc;
+    return button ? callWindowProc(button, w, msg, wParam, lParam) : defWindowProc(w, msg, wParam, lParam);
+  }
   return self->handleToggle(msg, wParam, lParam);
 }
 

@@ -199,20 +199,26 @@ TEST_F(DictionaryPageTest, BackAndForwardWalkTheHistoryAndKeepTheRestoredPage) {
   EXPECT_EQ(handset.boxText(), u"cherry");
 }
 
-TEST(DictionaryPageHistory, IsSavedWhenThePageGoes) {
-  std::string folder;
+TEST(DictionaryPageHistory, IsSavedWhenThePageGoesAndOpensWithTheButtons) {
+  std::string saved;
   {
     PageHarness handset(Screen::Small);
-    folder = handset.programFolder();
     handset.page().history().add(u"apple", pageOf(u"apple"));
     handset.page().destroy();
-    std::error_code ignored;
-    ASSERT_TRUE(std::filesystem::exists(folder + "hist.txt", ignored));
     QueryHistory again;
-    ASSERT_TRUE(again.open(text::toUtf16(folder + "hist.txt")));
+    ASSERT_TRUE(again.open(text::toUtf16(handset.programFolder() + "hist.txt")));
     ASSERT_EQ(again.entries().size(), 1u);
     EXPECT_EQ(again.entries()[0].word, u"apple");
+    saved = again.serialize();
   }
+  PageHarness handset(Screen::Small);
+  const std::string path = handset.programFolder() + "hist.txt";
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  std::fwrite(saved.data(), 1, saved.size(), f);
+  std::fclose(f);
+  EXPECT_FALSE(isWindowEnabled(handset.page().backButton().window()));
+  ASSERT_TRUE(handset.page().openHistory(text::toUtf16(path)));
+  EXPECT_TRUE(isWindowEnabled(handset.page().backButton().window()));  // before anything is typed
 }
 
 // ---- Toggle, view focus and layout --------------------------------------------
