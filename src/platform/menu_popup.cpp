@@ -352,6 +352,12 @@ void attachToMenuBars() {
     int command = trackPopupMenu(m, TPM_RIGHTALIGN | TPM_BOTTOMALIGN | TPM_RETURNCMD, at.right, at.top, owner);
     if (command != 0) postMessage(owner, WM_COMMAND, static_cast<WParam>(command), 0);
   });
+  // Automation's `menu` command asks the live popup, greyed items and all.
+  menubar::setLiveCommandState([](Hwnd bar, int position, int command) {
+    unsigned state = getMenuState(menuBarPopup(bar, position), static_cast<unsigned>(command), MF_BYCOMMAND);
+    if (state == 0xFFFFFFFFu) return -1;
+    return (state & (MF_GRAYED | MF_DISABLED)) ? 0 : 1;
+  });
 }
 
 }  // namespace platform::menu

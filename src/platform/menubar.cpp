@@ -27,6 +27,11 @@ std::map<Hwnd, Bar>& bars() {
   return b;
 }
 
+LiveCommandState& liveCommandState() {
+  static LiveCommandState state;
+  return state;
+}
+
 PopupOpener& popupOpener() {
   static PopupOpener opener;
   return opener;
@@ -167,13 +172,33 @@ bool holdsCommand(const std::vector<resource::MenuItem>& items, int command) {
 }
 }  // namespace
 
+// Enabled (1), greyed (0) or not there (-1) in the submenu at `position`.
+int submenuCommandState(Hwnd bar, int position, const resource::MenuItem& item, int command) {
+  if (liveCommandState()) return liveCommandState()(bar, position, command);
+  return holdsCommand(item.items, command) ? 1 : -1;
+}
+
 bool chooseCommand(int command) {
   Hwnd bar = visibleBar();
   const Bar* b = find(bar);
-  if (b == nullptr || !holdsCommand(b->menu->items, command)) return false;
-  sendMessage(b->owner, WM_COMMAND, static_cast<WParam>(command), 0);
-  return true;
+  if (b == nullptr) return false;
+  const auto& items = b->menu->items;
+  for (int position = 0; position < static_cast<int>(items.size()); ++position) {
+    const resource::MenuItem& item = items[position];
+    int state = -1;
+    if (item.items.empty())
+      state = item.command == command ? (position < 2 && !b->enabled[position] ? 0 : 1) : -1;
+    else
+      state = submenuCommandState(bar, position, item, command);
+    if (state < 0) continue;
+    if (state == 0) return false;
+    sendMessage(b->owner, WM_COMMAND, static_cast<WParam>(command), 0);
+    return true;
+  }
+  return false;
 }
+
+void setLiveCommandState(LiveCommandState state) { liveCommandState() = std::move(state); }
 
 void setPopupOpener(PopupOpener opener) { popupOpener() = std::move(opener); }
 

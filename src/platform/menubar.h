@@ -41,8 +41,16 @@ void pressKey(Hwnd bar, int key);
 Hwnd visibleBar();
 
 // Sends `command` to the visible bar's owner as choosing it from that bar's
-// menu would. False when no visible bar's menu holds the command.
+// menu would. False when no visible bar's menu holds the command, or holds
+// it greyed.
 bool chooseCommand(int command);
+
+// What the popup of a bar's submenu at `position` says of `command` now (the
+// owner may have changed, greyed or added items since the bar was made): 1
+// enabled, 0 greyed, -1 not there. The popup-menu module sets this; until
+// then the menu resource is asked.
+using LiveCommandState = std::function<int(Hwnd bar, int position, int command)>;
+void setLiveCommandState(LiveCommandState state);
 
 // Opens the right key's submenu. The popup-menu module sets this; until
 // then the right key's submenu does not open.

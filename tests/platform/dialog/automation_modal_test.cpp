@@ -14,6 +14,7 @@
 #include "platform/device.h"
 #include "platform/dialog.h"
 #include "platform/display.h"
+#include "platform/menu.h"
 #include "platform/menubar.h"
 #include "platform/resource.h"
 #include "platform/shell.h"
@@ -69,7 +70,8 @@ protected:
                                        .items = {{.command = kRecommend, .text = u"推荐给好友"},
                                                  {.command = kAsk, .text = u"流量统计"},
                                                  {.command = kExit, .text = u"退出"}}}}});
-    ASSERT_NE(menubar::create(main, kMenu), kNoWindow);
+    bar = menubar::create(main, kMenu);
+    ASSERT_NE(bar, kNoWindow);
     gAnswer = 0;
   }
   void TearDown() override {
@@ -82,6 +84,7 @@ protected:
   }
   fs::path dir;
   Hwnd main{};
+  Hwnd bar{};
 };
 
 bool has(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
@@ -118,6 +121,20 @@ TEST_F(Modal, SoftKeysEscapeAndMenuDriveThePopupAndTheMessageBox) {
   EXPECT_EQ(a[8], "ok\n\"tmail.exe -service \\\"SMS\\\" -to \\\"\\\" -body \\\"试试吧\\\"\"\n.\n");
   EXPECT_EQ(a[9], "ok selected=-1\n词典\n.\n");
   EXPECT_TRUE(fs::exists(dir / "outbox" / "0001.txt"));
+}
+
+TEST_F(Modal, MenuCommandFollowsTheLivePopup) {
+  menu::Hmenu popup = menu::menuBarPopup(bar);
+  ASSERT_NE(popup, menu::kNoMenu);
+  menu::enableMenuItem(popup, kRecommend, menu::MF_BYCOMMAND | menu::MF_GRAYED);
+  EXPECT_EQ(automation::runCommand("menu 32778").rfind("error", 0), 0u) << "a greyed item cannot be chosen";
+  EXPECT_TRUE(shell::launches().empty());
+  menu::enableMenuItem(popup, kRecommend, menu::MF_BYCOMMAND | menu::MF_ENABLED);
+  EXPECT_EQ(automation::runCommand("menu 32778"), "ok\n");
+  // An item the owner added to its popup can be chosen too.
+  menu::appendMenu(popup, menu::MF_STRING, 32867, u"添加到单词本");
+  EXPECT_EQ(automation::runCommand("menu 32867"), "ok\n");
+  EXPECT_EQ(automation::runCommand("menu 32808"), "ok\n");  // the left key
 }
 
 }  // namespace
