@@ -105,16 +105,17 @@ void ItemList::setScrollOffset(int offset) {
   invalidateRect(window_, nullptr, false);
 }
 
+// Rows before `from` keep their tops; the rest follow one another from the
+// end of row from - 1. The scroll offset stays inside the new content.
 void ItemList::recomputeTops(int from) {
   tops_.resize(rows_.size());
-  int top = from > 0 && from <= rowCount() ? tops_[from - 1] + rows_[from - 1]->height() : 0;
-  if (from <= 0) from = 0;
+  from = std::clamp(from, 0, rowCount());
+  int top = from > 0 ? tops_[from - 1] + rows_[from - 1]->height() : 0;
   for (int i = from; i < rowCount(); ++i) {
     tops_[i] = top;
     top += rows_[i]->height();
   }
   contentHeight_ = top;
-  if (rows_.empty()) contentHeight_ = 0;
   scrollOffset_ = std::clamp(scrollOffset_, 0, maxScrollOffset());
   updateVisibleRange();
 }
@@ -166,6 +167,8 @@ bool ItemList::insertRow(int index, std::unique_ptr<ListRow> row) {
   return true;
 }
 
+// Appending touches no other row's top, and the visible range only changes
+// while the end of the content is in view.
 bool ItemList::appendRow(std::unique_ptr<ListRow> row) {
   if (!row || rows_.size() >= kMaxRows) return false;
   tops_.push_back(contentHeight_);
