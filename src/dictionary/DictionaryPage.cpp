@@ -89,6 +89,7 @@ Hwnd DictionaryPage::create(Hwnd frame, const Rect& rect, int controlId) {
   requests_.setResultView(view_.container());
   requests_.setPageWindow(window_);
   requests_.setFrameWindow(frame_);
+  if (worker_) worker_->setFirstConnectWindow(window_);  // a worker given before the page was made
 
   view_.setPictureFolder(programPath(u"img\\"));
   registerPhoneticPictures(view_);

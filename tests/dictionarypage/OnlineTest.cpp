@@ -218,17 +218,19 @@ TEST_F(OnlinePageTest, RefusedPlaybackTellsTheFrame) {
   page.requests().setPlayer(&player);
 }
 
-TEST(OnlinePageScreens, SmallScreenWithAnOnlineEntry) {
+// The frame hands the worker over before it makes the page; the first
+// connection still reaches the page (the day's page update goes out).
+TEST(OnlinePageScreens, SmallScreenWithAnOnlineEntryAndTheWorkerGivenFirst) {
   ServerProcess server;
   ASSERT_NE(server.port(), 0);
-  PageHarness handset(Screen::Small);
-  server.mapHosts();
   NetworkWorker worker(workerOptions());
-  handset.page().setNetworkWorker(&worker);
+  PageHarness handset(Screen::Small, {}, &worker);
+  server.mapHosts();
   ASSERT_EQ(worker.start(), 1);
   handset.retype(u"abandon");
   sendMessage(handset.page().window(), UM_QUERY_ONLINE, 0, 0);
   EXPECT_TRUE(PageHarness::waitUntil([&] { return handset.page().history().entries().size() == 1; }));
+  EXPECT_TRUE(PageHarness::waitUntil([] { return programStats().snapshot().pageUpdateDay == 20; }));
   handset.screenshot("online-entry-small");
   worker.stop();
 }

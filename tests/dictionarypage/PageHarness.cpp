@@ -69,7 +69,7 @@ std::vector<Posted> only(const std::vector<Posted>& all, std::uint32_t msg) {
 
 std::string fixtureDictionaryPath() { return std::string(LEXORA_BINARY_DIR) + "/data/dictionary/lxdict.lxd"; }
 
-PageHarness::PageHarness(Screen screen, const std::string& dictionaryPath) {
+PageHarness::PageHarness(Screen screen, const std::string& dictionaryPath, NetworkWorker* worker) {
   char pattern[] = "/tmp/lexora-dictpage-XXXXXX";
   device_ = ::mkdtemp(pattern);
   programFolder_ = device_ + "/Program Files/LexoraDict/";
@@ -129,6 +129,7 @@ PageHarness::PageHarness(Screen screen, const std::string& dictionaryPath) {
   page_ = std::make_unique<DictionaryPage>();
   page_->setDictionary(&dictionary_);
   page_->setWordbookStore(store_.get());
+  if (worker) page_->setNetworkWorker(worker);
   page_->openHistory(text::toUtf16(programFolder_ + "hist.txt"));
   EXPECT_NE(page_->create(frame_, pageRect), kNoWindow);
   page_->show(true);

@@ -15,6 +15,7 @@
 
 #include "dictionary/DictionaryFile.h"
 #include "dictionary/DictionaryPage.h"
+#include "net/NetworkWorker.h"
 #include "platform/window.h"
 #include "wordbook/WordbookStore.h"
 
@@ -32,8 +33,9 @@ std::string fixtureDictionaryPath();
 
 class PageHarness {
 public:
-  // `dictionaryPath` empty: the fixture dictionary of the build.
-  explicit PageHarness(Screen screen, const std::string& dictionaryPath = {});
+  // `dictionaryPath` empty: the fixture dictionary of the build. A worker,
+  // when given, is handed to the page before it is made, as the frame does.
+  explicit PageHarness(Screen screen, const std::string& dictionaryPath = {}, NetworkWorker* worker = nullptr);
   ~PageHarness();
   PageHarness(const PageHarness&) = delete;
   PageHarness& operator=(const PageHarness&) = delete;
