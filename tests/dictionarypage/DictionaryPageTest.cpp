@@ -72,6 +72,19 @@ TEST_F(DictionaryPageTest, BlankQueryShowsTheStartPageWithTheListHidden) {
   EXPECT_NE(handset.shownPage().find("反馈意见"), std::string::npos);
 }
 
+TEST_F(DictionaryPageTest, NoMatchShowsTheLocalNotFoundTextAndClearsLocalHits) {
+  handset.type(u"ab");
+  EXPECT_TRUE(page.requests().searchHandler().localHits());
+  handset.type(u"zq");  // "abzq": the gathered words hold no "abzq"
+  EXPECT_TRUE(page.suggestions().empty());
+  EXPECT_FALSE(listShown());
+  EXPECT_FALSE(page.requests().searchHandler().localHits());
+  const std::string shown = handset.shownPage();
+  EXPECT_NE(shown.find("本地词库无法找到您查找的单词或短语，您可以点击输入框右侧的查询按钮，尝试查询网络释义"),
+            std::string::npos);
+  EXPECT_TRUE(page.resultView().pageFromProgram());
+}
+
 TEST_F(DictionaryPageTest, QueriesWithoutDirectionKeepThePageAndEmptyTheList) {
   handset.type(u"able");
   const std::string shown = handset.shownPage();
