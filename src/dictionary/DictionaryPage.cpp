@@ -188,7 +188,7 @@ void DictionaryPage::destroy() {
     history_.save();  // a file that cannot be written is skipped
     historySaved_ = true;
   }
-  if (isWindow(menuBar_)) destroyWindow(menuBar_);
+  if (menuBar_ != kNoWindow && isWindow(menuBar_)) destroyWindow(menuBar_);
   menuBar_ = kNoWindow;
   pageMenu_ = mn::kNoMenu;
   if (window_ != kNoWindow && isWindow(window_)) destroyWindow(window_);  // WM_NCDESTROY forgets it
