@@ -341,6 +341,19 @@ TEST_F(HtmlViewHost, HoldMenuDependsOnTheSelectionAndCarriesOutTheChoice) {
   for (const OwnerMessage& m : ownerMessages()) EXPECT_NE(m.msg, UM_LINK_COMMAND) << "a hold is no tap";
 }
 
+TEST_F(HtmlViewHost, APenDragStillScrollsThePageThroughTheHoldCheck) {
+  std::string list = "<html><body><ul>";
+  for (int i = 0; i < 100; ++i) list += "<li>item " + std::to_string(i) + "</li>";
+  view().showUtf8Page((list + "</ul></body></html>").c_str());
+  pumpPending();
+  queuePen(PenAction::Down, screen({60, 200}));
+  for (int y = 190; y >= 100; y -= 10) queuePen(PenAction::Move, screen({60, y}));
+  queuePen(PenAction::Up, screen({60, 100}));
+  pumpPending();
+  EXPECT_EQ(hv::scrollPosition(view().viewer()), 100);
+  for (const OwnerMessage& m : ownerMessages()) EXPECT_NE(m.msg, UM_LINK_COMMAND);
+}
+
 TEST_F(HtmlViewHost, AViewMadeEmptyAndLaidOutLaterShowsItsPage) {
   HtmlView late;
   ASSERT_NE(late.create(page.owner, {}, 7), kNoWindow);
