@@ -1,6 +1,5 @@
 #include "wordbook/WordbookFrameReactions.h"
 
-#include "ui/FrameStatus.h"
 #include "ui/UiMessages.h"
 #include "wordbook/LoginPage.h"
 #include "wordbook/WordDetailView.h"
@@ -21,6 +20,12 @@ constexpr char16_t kBadCredentials[] = u"用户名或密码错误";
 constexpr char16_t kSyncDone[] = u"单词本同步成功";
 constexpr char16_t kSyncFailed[] = u"单词本同步失败";
 
+// Status texts are literals, so they may travel posted: the popup of a
+// result then opens after the login page has gone, not over it.
+void showStatus(const WordbookFrameParts& p, const char16_t* text, int kind) {
+  postMessage(p.frame, UM_SHOW_STATUS, reinterpret_cast<WParam>(text), kind);
+}
+
 void hideLogin(const WordbookFrameParts& p) {
   if (p.login) p.login->hide();
 }
@@ -33,37 +38,37 @@ void loginRequested(const WordbookFrameParts& p) {
   std::u16string name = p.login->typedName();
   std::u16string password = p.login->typedPassword();
   p.login->enableSoftKeys(false);
-  sendShowStatus(p.frame, kLoggingIn, STATUS_PROGRESS);
+  showStatus(p, kLoggingIn, STATUS_PROGRESS);
   p.store->loginDecision(name, password);
 }
 
 bool wordbookResult(const WordbookFrameParts& p, std::uint32_t msg, WParam wParam) {
   switch (msg) {
     case UM_WB_NETWORK_FAILED:
-      sendShowStatus(p.frame, kNoNetwork, STATUS_ERROR);
+      showStatus(p, kNoNetwork, STATUS_ERROR);
       hideLogin(p);
       return true;
     case UM_WB_USER_UNKNOWN:
     case UM_WB_PASSWORD_WRONG:
       if (p.login) p.login->enableSoftKeys(true);
-      sendShowStatus(p.frame, kBadCredentials, STATUS_ERROR);
+      showStatus(p, kBadCredentials, STATUS_ERROR);
       return true;
     case UM_WB_LOGGED_IN:
       return true;
     case UM_WB_SYNC_DONE:
       if (p.page) p.page->reloadList();
-      sendShowStatus(p.frame, kSyncDone, STATUS_SUCCESS);
+      showStatus(p, kSyncDone, STATUS_SUCCESS);
       hideLogin(p);
       return true;
     case UM_WB_SYNC_FAILED:
-      sendShowStatus(p.frame, kSyncFailed, STATUS_ERROR);
+      showStatus(p, kSyncFailed, STATUS_ERROR);
       hideLogin(p);
       return true;
     case UM_WB_SYNC_AGAIN:
       if (p.store) p.store->startSync();
       return true;
     case UM_WB_PROGRESS:
-      sendShowStatus(p.frame, wordbookProgressText(wParam), STATUS_SYNC_PROGRESS);
+      showStatus(p, wordbookProgressText(wParam), STATUS_SYNC_PROGRESS);
       return true;
     default:
       return false;

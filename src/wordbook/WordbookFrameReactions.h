@@ -17,8 +17,9 @@
 //   UM_WORDBOOK_CHANGED   the wordbook page reloads at its next showing
 //   UM_SHOW_WORD_DETAIL   the detail view shows the rendered entry
 //
-// Status texts go to the frame as UM_SHOW_STATUS (sent), so the frame's
-// own status handling shows the wait bar or the popup.
+// Status texts go to the frame as UM_SHOW_STATUS (posted), so the frame's
+// own status handling shows the wait bar or the popup once the reaction is
+// over.
 #pragma once
 
 #include "platform/window.h"
@@ -48,6 +49,10 @@ const char16_t* wordbookProgressText(platform::WParam code);
 // Start-up, after openStore: the stored account's name and password go
 // into the login page's boxes.
 void fillLoginPage(LoginPage& login, const WordbookStore& store);
+
+// Hands the frame its wordbook overlays (the login page, the detail view)
+// and these reactions; start-up calls it once before the frame is made.
+void installWordbookOverlays();
 
 // UM_RESTORE_FOCUS while the wordbook tab is current: the login page when
 // it is showing, else the word list.
