@@ -20,8 +20,9 @@ constexpr char16_t kBadCredentials[] = u"用户名或密码错误";
 constexpr char16_t kSyncDone[] = u"单词本同步成功";
 constexpr char16_t kSyncFailed[] = u"单词本同步失败";
 
-// Status texts are literals, so they may travel posted: the popup of a
-// result then opens after the login page has gone, not over it.
+// Status texts are literals, so they may travel posted. A result hides the
+// login page first: its focus hand-back then comes before the popup opens,
+// so the popup is not buried under the window that takes the focus.
 void showStatus(const WordbookFrameParts& p, const char16_t* text, int kind) {
   postMessage(p.frame, UM_SHOW_STATUS, reinterpret_cast<WParam>(text), kind);
 }
@@ -45,8 +46,8 @@ void loginRequested(const WordbookFrameParts& p) {
 bool wordbookResult(const WordbookFrameParts& p, std::uint32_t msg, WParam wParam) {
   switch (msg) {
     case UM_WB_NETWORK_FAILED:
-      showStatus(p, kNoNetwork, STATUS_ERROR);
       hideLogin(p);
+      showStatus(p, kNoNetwork, STATUS_ERROR);
       return true;
     case UM_WB_USER_UNKNOWN:
     case UM_WB_PASSWORD_WRONG:
@@ -57,12 +58,12 @@ bool wordbookResult(const WordbookFrameParts& p, std::uint32_t msg, WParam wPara
       return true;
     case UM_WB_SYNC_DONE:
       if (p.page) p.page->reloadList();
-      showStatus(p, kSyncDone, STATUS_SUCCESS);
       hideLogin(p);
+      showStatus(p, kSyncDone, STATUS_SUCCESS);
       return true;
     case UM_WB_SYNC_FAILED:
-      showStatus(p, kSyncFailed, STATUS_ERROR);
       hideLogin(p);
+      showStatus(p, kSyncFailed, STATUS_ERROR);
       return true;
     case UM_WB_SYNC_AGAIN:
       if (p.store) p.store->startSync();
