@@ -224,7 +224,7 @@ void WordbookPage::viewSelected() {
 void WordbookPage::deleteSelected() {
   int sel = list_.selectedIndex();
   if (sel < 0 || list_.isMoreRow(sel) || sel >= static_cast<int>(entries_.size())) return;
-  store_->removeWord(entries_[sel].word);
+  if (store_) store_->removeWord(entries_[sel].word);
   entries_.erase(entries_.begin() + sel);
   list_.deleteRows(sel, 1);
   total_ -= 1;
