@@ -60,12 +60,41 @@ void installDialogs() {
       .controls = {{.className = "STATIC", .id = IDC_POPUP_TEXT, .cx = 159, .cy = 46, .style = 0x0001 /* SS_CENTER */}}});
 }
 
+// The About and statistics dialogs. Both are made full-screen when they
+// open and place their controls themselves; the sizes here are each
+// control's own (dialog units).
+void installShellDialogs() {
+  using platform::resource::Dialog;
+  using platform::resource::DialogControl;
+  auto text = [](int id, int cy) { return DialogControl{.className = "STATIC", .id = id, .cx = 120, .cy = cy}; };
+  platform::resource::registerDialog(Dialog{
+      .id = IDD_ABOUT,
+      .caption = u"关于Lexora词典",
+      .cx = 140,
+      .cy = 160,
+      .controls = {DialogControl{.className = "STATIC", .text = u"#101", .id = IDC_ABOUT_ICON, .cx = 20, .cy = 20,
+                                 .style = 0x0003 /* SS_ICON */},
+                   text(IDC_ABOUT_NAME, 10), text(IDC_ABOUT_VERSION, 10), text(IDC_ABOUT_WORDS, 10),
+                   text(IDC_ABOUT_SITE, 10), text(IDC_ABOUT_NOTICE1, 10), text(IDC_ABOUT_NOTICE2, 10),
+                   text(IDC_ABOUT_SOURCE, 10)}});
+  platform::resource::registerDialog(Dialog{
+      .id = IDD_STATISTICS,
+      .caption = u"统计",
+      .cx = 140,
+      .cy = 160,
+      .controls = {text(IDC_STAT_MONTH, 10), text(IDC_STAT_TOTAL, 10), text(IDC_STAT_LOOKUPS, 10),
+                   text(IDC_STAT_QUERIES, 10), text(IDC_STAT_TRANSLATIONS, 10),
+                   DialogControl{.className = "BUTTON", .text = u"清空记录", .id = IDC_STAT_CLEAR, .cx = 50,
+                                 .cy = 12, .style = 0x00010000 /* WS_TABSTOP */}}});
+}
+
 }  // namespace
 
 void installResources() {
   installStrings();
   installMenus();
   installDialogs();
+  installShellDialogs();
   platform::resource::registerIcon(IDI_APP, "img/appicon.png");
 }
 

@@ -55,6 +55,24 @@ inline constexpr int IDC_LOGIN_CANCEL = 32882;
 inline constexpr int IDC_DETAIL_MORE = 32883;
 inline constexpr int IDC_DETAIL_CANCEL = 32885;
 
+// The About dialog (105) and the statistics dialog (133) with their controls.
+inline constexpr int IDD_ABOUT = 105;
+inline constexpr int IDC_ABOUT_ICON = 201;
+inline constexpr int IDC_ABOUT_NAME = 202;
+inline constexpr int IDC_ABOUT_VERSION = 203;
+inline constexpr int IDC_ABOUT_WORDS = 204;
+inline constexpr int IDC_ABOUT_SITE = 205;
+inline constexpr int IDC_ABOUT_NOTICE1 = 1010;
+inline constexpr int IDC_ABOUT_NOTICE2 = 1009;
+inline constexpr int IDC_ABOUT_SOURCE = 1011;
+inline constexpr int IDD_STATISTICS = 133;
+inline constexpr int IDC_STAT_MONTH = 1000;
+inline constexpr int IDC_STAT_TOTAL = 1001;
+inline constexpr int IDC_STAT_LOOKUPS = 1002;
+inline constexpr int IDC_STAT_QUERIES = 1003;
+inline constexpr int IDC_STAT_TRANSLATIONS = 1004;
+inline constexpr int IDC_STAT_CLEAR = 1005;
+
 // Registers every table with the platform. Safe to call more than once.
 void installResources();
 
