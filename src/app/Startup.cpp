@@ -1,12 +1,15 @@
 #include "app/Startup.h"
 
+#include "app/Browser.h"
 #include "app/ConfigRecord.h"
+#include "app/Frame.h"
 #include "app/MainWindow.h"
 #include "app/ProgramValues.h"
 #include "app/QueryHistory.h"
 #include "app/UsageStats.h"
 #include "dictionary/DictionaryFile.h"
 #include "net/DeviceImei.h"
+#include "platform/controls.h"
 #include "platform/device.h"
 #include "platform/display.h"
 #include "platform/fs.h"
@@ -16,6 +19,8 @@
 #include "platform/text.h"
 #include "platform/window.h"
 #include "resources/Resources.h"
+#include "ui/NoticePopup.h"
+#include "ui/TextMenu.h"
 
 namespace lexora {
 namespace {
@@ -24,7 +29,6 @@ using namespace platform;
 
 constexpr std::size_t kNameBuffer = 100;     // title and class name
 constexpr std::size_t kMaxProgramPath = 260;  // units of the program folder
-constexpr int kFrameId = 2009;
 
 std::u16string gTitle;
 std::string gClassName;
@@ -100,28 +104,19 @@ std::u16string findProgramDirectory(const std::u16string& given) {
 }
 
 
-// Step 13: the text-box context menu, filled by the toolkit.
-void fillTextMenu() {}
-
-// Step 14: the pictures of the message popups, loaded by the toolkit.
-void loadPopupImages() {}
-
-// Step 15: the frame over the main window's client area. The tabs and pages
-// arrive with the frame itself; until then it is a blank white child.
-LResult blankFrameProc(Hwnd w, std::uint32_t msg, WParam wParam, LParam lParam) {
-  return defWindowProc(w, msg, wParam, lParam);
+// Step 13: the text-box context menu; its "通过短信发送" opens a new text
+// message.
+void fillTextMenuStep() {
+  fillTextMenu();
+  setTextMessageSender([](std::u16string_view text) { sendAsTextMessage(text); });
 }
 
-void createFrame(Hwnd mainWindow) {
-  if (!isClassRegistered("LexoraFrame"))
-    registerClass({.name = "LexoraFrame", .proc = blankFrameProc, .background = 0xFFFFFF});
-  Rect client = getClientRect(mainWindow);
-  createWindow({.className = "LexoraFrame",
-                .style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS,
-                .rect = client,
-                .parent = mainWindow,
-                .id = kFrameId});
-}
+// Step 14: the pictures of the message popups.
+void loadPopupImagesStep() { loadPopupImages(); }
+
+// Step 15: the frame over the main window's client area, with its tabs,
+// pages and network worker.
+void createFrame(Hwnd mainWindow) { createProgramFrame().create(mainWindow, getClientRect(mainWindow)); }
 
 // Step 16.
 void openOfflineDictionary() {
@@ -147,6 +142,7 @@ bool startProgram(Instance instance, const StartupOptions& options, int& exitCod
   exitCode = 0;
   ProgramValues& values = programValues();
   values.instance = instance;                      // step 1
+  controls::registerControls();
   res::installResources();
   gTitle = loadName(res::IDS_APP_TITLE);           // step 2
   gClassName = text::toUtf8(loadName(res::IDS_APP_CLASS));
@@ -161,8 +157,8 @@ bool startProgram(Instance instance, const StartupOptions& options, int& exitCod
   loadConfig(values.programDirectory);             // step 10
   loadStats(values.programDirectory);              // step 11
   readDeviceImei();                                // step 12
-  fillTextMenu();                                  // step 13
-  loadPopupImages();                               // step 14
+  fillTextMenuStep();                              // step 13
+  loadPopupImagesStep();                           // step 14
   createFrame(window);                             // step 15
   openOfflineDictionary();                         // step 16
   openQueryHistory();                              // step 17
