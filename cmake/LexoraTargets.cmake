@@ -34,7 +34,7 @@ function(lexora_gtest name)
   target_compile_definitions(${name} PRIVATE
     LEXORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}" LEXORA_BINARY_DIR="${PROJECT_BINARY_DIR}")
   lexora_warnings(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
   # The discovered tests get their labels from a file read after the
   # discovery's own (a list of labels does not survive being passed through
   # gtest_discover_tests' PROPERTIES).
