@@ -5,9 +5,9 @@
 #include "app/Frame.h"
 #include "app/MainWindow.h"
 #include "app/ProgramValues.h"
-#include "app/QueryHistory.h"
 #include "app/UsageStats.h"
 #include "dictionary/DictionaryFile.h"
+#include "dictionary/DictionaryPage.h"
 #include "net/DeviceImei.h"
 #include "platform/controls.h"
 #include "platform/device.h"
@@ -123,13 +123,8 @@ void openOfflineDictionary() {
   offlineDictionary().open(text::toUtf8(programPath(u"lxdict.lxd")));
 }
 
-// Step 17. The dictionary page takes the history over when it exists.
-QueryHistory& startupHistory() {
-  static QueryHistory history;
-  return history;
-}
-
-void openQueryHistory() { startupHistory().open(programPath(u"hist.txt")); }
+// Step 17: the dictionary page keeps the history and saves it when it goes.
+void openQueryHistory() { dictionaryPage().openHistory(programPath(u"hist.txt")); }
 
 }  // namespace
 
