@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "app/Browser.h"
 #include "app/UsageStats.h"
 #include "net/DeviceImei.h"
 #include "platform/htmlview.h"
@@ -43,29 +44,6 @@ constexpr std::array<PrefixCommand, 2> kPrefixCommands{{
     {u"app:bk:", BkWord},
 }};
 
-// One argument of a handset command line: as it is when it holds no blank
-// or quote, else quoted so that the handset's splitting gives it back whole
-// (backslashes before a quote doubled, the quote escaped).
-std::u16string commandLineArgument(std::u16string_view arg, bool alwaysQuote) {
-  bool plain = !arg.empty() && arg.find_first_of(u" \t\"") == std::u16string_view::npos;
-  if (plain && !alwaysQuote) return std::u16string(arg);
-  std::u16string out = u"\"";
-  std::size_t backslashes = 0;
-  for (char16_t c : arg) {
-    if (c == u'\\') {
-      ++backslashes;
-      continue;
-    }
-    if (c == u'"') out.append(backslashes * 2 + 1, u'\\');
-    else out.append(backslashes, u'\\');
-    backslashes = 0;
-    out.push_back(c);
-  }
-  out.append(backslashes * 2, u'\\');
-  out.push_back(u'"');
-  return out;
-}
-
 }  // namespace
 
 void HtmlView::setTextMenuOpener(TextMenuOpener opener) { textMenuOpener() = std::move(opener); }
@@ -104,15 +82,11 @@ void HtmlView::onLinkClicked(const void* target) {
   }
 }
 
-// The address is the browser's one argument; no shell is involved.
-void HtmlView::openInBrowser(const std::u16string& address) {
-  shell::launch(u"iexplore.exe", commandLineArgument(address, false));
-}
+// The program's hand-over: the address as the browser's one argument (web
+// addresses only), the text as a new message's body; no shell is involved.
+void HtmlView::openInBrowser(const std::u16string& address) { lexora::openInBrowser(address); }
 
-// A new text message with an empty recipient and the text as its body.
-void HtmlView::sendAsTextMessage(const std::u16string& text) {
-  shell::launch(u"tmail.exe", u"-service \"SMS\" -to \"\" -body " + commandLineArgument(text, true));
-}
+void HtmlView::sendAsTextMessage(const std::u16string& text) { lexora::sendAsTextMessage(text); }
 
 // ---- Selection and the hold menu ----------------------------------------------
 

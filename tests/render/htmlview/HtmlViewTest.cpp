@@ -214,16 +214,15 @@ TEST_F(HtmlViewHost, StartPageLinksOpenTheBrowserAndTheFeedbackLinkGetsNameAndIm
   notifyLink(u"http://www.lexora.test/mobile/help.html");
   notifyLink(feedback);
   notifyLink(u"app:link:apple");
-  ASSERT_EQ(launches().size(), 3u);
+  notifyLink(u"http://portal.lexora.test/news");
+  ASSERT_EQ(launches().size(), 3u) << "only web addresses reach the browser";
   EXPECT_EQ(launches()[0].program, "iexplore.exe");
-  EXPECT_EQ(launches()[0].commandLine, "http://www.lexora.test/mobile/help.html") << "other links go unchanged";
-  // The handset name holds a blank, so the address is quoted to stay the
-  // browser's one argument.
+  // The address is the browser's one argument, quoted by the handset's rules.
+  EXPECT_EQ(launches()[0].commandLine, "\"http://www.lexora.test/mobile/help.html\"") << "other links go unchanged";
   EXPECT_EQ(launches()[1].commandLine,
             "\"http://www.lexora.test/mobile/feedback?product=dict&version=1.0&mtype=Lexora Phone&imei=356938035643809\"");
-  EXPECT_EQ(launches()[2].commandLine, "app:link:apple") << "no commands on a page file";
-  EXPECT_FALSE(launches()[2].accepted) << "the browser opens only web addresses";
-  for (const OwnerMessage& m : ownerMessages()) EXPECT_NE(m.msg, UM_LINK_COMMAND);
+  EXPECT_EQ(launches()[2].commandLine, "\"http://m.lexora.test/news\"") << "the portal's mobile name";
+  for (const OwnerMessage& m : ownerMessages()) EXPECT_NE(m.msg, UM_LINK_COMMAND) << "no commands on a page file";
 
   // The feedback link is taken from the first UTF-16 file only.
   std::u16string other = u"\xFEFF<html><body><a href=\"http://x.test/other\">反馈意见</a></body></html>";
@@ -233,7 +232,7 @@ TEST_F(HtmlViewHost, StartPageLinksOpenTheBrowserAndTheFeedbackLinkGetsNameAndIm
   EXPECT_NE(shown().find("x.test/other"), std::string::npos);
   EXPECT_EQ(view().feedbackLink(), feedback);
   notifyLink(u"http://x.test/other");
-  EXPECT_EQ(launches().back().commandLine, "http://x.test/other");
+  EXPECT_EQ(launches().back().commandLine, "\"http://x.test/other\"");
 }
 
 TEST_F(HtmlViewHost, PageFilesThatCannotBeShownLeaveTheViewAsItWas) {
