@@ -69,10 +69,12 @@ void collectText(const litehtml::element::ptr& e, std::string& out) {
   if (n == 0) {
     litehtml::tstring t;
     e->get_text(t);
-    // A no-break space reads as a plain blank.
-    for (std::size_t at = t.find("\xC2\xA0"); at != litehtml::tstring::npos; at = t.find("\xC2\xA0", at))
-      t.replace(at, 2, " ");
-    for (char c : t) appendCollapsed(out, c);
+    // A no-break space (C2 A0) reads as a plain blank.
+    for (std::size_t i = 0; i < t.size(); ++i) {
+      bool noBreak = t[i] == '\xC2' && i + 1 < t.size() && t[i + 1] == '\xA0';
+      appendCollapsed(out, noBreak ? ' ' : t[i]);
+      if (noBreak) ++i;
+    }
     return;
   }
   bool block = isBlock(d);
