@@ -21,6 +21,7 @@
 #include "resources/Resources.h"
 #include "ui/NoticePopup.h"
 #include "ui/TextMenu.h"
+#include "wordbook/WordbookFrameReactions.h"
 
 namespace lexora {
 namespace {
@@ -115,8 +116,11 @@ void fillTextMenuStep() {
 void loadPopupImagesStep() { loadPopupImages(); }
 
 // Step 15: the frame over the main window's client area, with its tabs,
-// pages and network worker.
-void createFrame(Hwnd mainWindow) { createProgramFrame().create(mainWindow, getClientRect(mainWindow)); }
+// pages and network worker, and the wordbook's login page and detail view.
+void createFrame(Hwnd mainWindow) {
+  installWordbookOverlays();
+  createProgramFrame().create(mainWindow, getClientRect(mainWindow));
+}
 
 // Step 16.
 void openOfflineDictionary() {
