@@ -95,7 +95,9 @@ void installResources() {
   installMenus();
   installDialogs();
   installShellDialogs();
-  platform::resource::registerIcon(IDI_APP, "img/appicon.png");
+  // The installation leaves the icon of the handset's resolution in the
+  // program folder under this name.
+  platform::resource::registerIcon(IDI_APP, "AppIcon.png");
 }
 
 }  // namespace lexora::res
