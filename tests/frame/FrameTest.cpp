@@ -3,14 +3,18 @@
 // check's answers reaching the user.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "app/AppMessages.h"
 #include "app/ProgramValues.h"
 #include "frame/FrameHandset.h"
+#include "platform/controls.h"
 #include "platform/menubar.h"
 #include "platform/shell.h"
 #include "platform/text.h"
 #include "ui/NoticePopup.h"
 #include "ui/UiMessages.h"
+#include "wordbook/WordbookPageMessages.h"
 
 namespace {
 
@@ -115,6 +119,57 @@ TEST(Frame, TheFocusComesBackToTheCurrentPage) {
   // The word list, or the page itself while the list is empty and hidden.
   lexora::WordbookPage& wordbook = frame.wordbookPage();
   EXPECT_EQ(getFocus(), isWindowVisible(wordbook.list().window()) ? wordbook.list().window() : wordbook.window());
+}
+
+TEST(Frame, AWordbookWordIsLookedUpOnTheDictionaryPage) {
+  FrameHandset handset(480, 640, 192);
+  ASSERT_TRUE(handset.started());
+  lexora::Frame& frame = handset.frame();
+  ASSERT_EQ(frame.store().addWord(u"apple", u"[ˈæpl]", u"n. 苹果"), 0);
+  postMessage(frame.window(), lexora::UM_WORDBOOK_CHANGED, 0, 0);
+  pumpPending();
+  handset.tapCentre(frame.tab(2).window());
+  // The first row of the list.
+  Hwnd list = frame.wordbookPage().list().window();
+  Point row = clientToScreen(list, {40, lexora::programValues().metrics.WordRowHeight / 2});
+  queuePen(PenAction::Down, row);
+  queuePen(PenAction::Up, row);
+  pumpPending();
+  ASSERT_EQ(frame.wordbookPage().selectedWord(), std::optional<std::u16string>(u"apple"));
+
+  // No server answers here: the failure popup that follows is closed.
+  frametest::runAt(5000, [] {
+    if (lexora::noticePopup().isOpen()) menubar::chooseCommand(32876);
+  });
+  sendMessage(frame.window(), lexora::UM_OPEN_IN_DICTIONARY, 0, 0);
+  pumpFor(100);
+  EXPECT_EQ(frame.currentTab(), 0);
+  EXPECT_EQ(frame.tab(0).state(), 1);
+  EXPECT_EQ(frame.tab(2).state(), 0);
+  EXPECT_TRUE(isWindowVisible(frame.pageWindow(0)));
+  EXPECT_FALSE(isWindowVisible(frame.pageWindow(2)));
+  EXPECT_EQ(frame.dictionaryPage().searchBox().getText(), u"apple");
+  pumpFor(6000);
+}
+
+TEST(Frame, CtrlASelectsTheWholeTextOfTheFocusedBox) {
+  FrameHandset handset(480, 640, 192);
+  ASSERT_TRUE(handset.started());
+  lexora::Frame& frame = handset.frame();
+  handset.tapCentre(frame.tab(1).window());
+  lexora::TranslationPage& page = frame.translationPage();
+  page.input().setText(u"hello world");
+  sendMessage(page.focusTarget(), controls::EM_SETSEL, 3, 3);
+  sendMessage(handset.mainWindow(), WM_COMMAND, 40002, 0);  // what the accelerator table sends
+  std::uint32_t start = 0, end = 0;
+  sendMessage(page.focusTarget(), controls::EM_GETSEL, reinterpret_cast<WParam>(&start),
+              reinterpret_cast<LParam>(&end));
+  EXPECT_EQ(start, 0u);
+  EXPECT_EQ(end, 11u);
+  // The output box was not touched.
+  sendMessage(page.output().edit(), controls::EM_GETSEL, reinterpret_cast<WParam>(&start),
+              reinterpret_cast<LParam>(&end));
+  EXPECT_EQ(start, end);
 }
 
 // Feeds the update check an answer as the worker would and lets the frame
