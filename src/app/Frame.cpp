@@ -228,8 +228,12 @@ bool Frame::tabCommand(WParam wParam, LParam lParam) {
 }
 
 // The worker ends first: no answer may reach a page or the store while
-// they go. The pages save their files as they are destroyed.
+// they go. The pages save their files as they are destroyed. Once only:
+// the main window's end does it, and the object's end (later, when the
+// pages' own objects may be gone already) must not do it again.
 void Frame::shutdown() {
+  if (shutDown_) return;
+  shutDown_ = true;
   if (worker_) worker_->stop();
   dictionaryPage().destroy();
   wordbookPage_.destroy();

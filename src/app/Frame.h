@@ -119,6 +119,7 @@ private:
   platform::Hwnd mainWindow_ = platform::kNoWindow;
   platform::WndProc previous_ = nullptr;
   int currentTab_ = 0;
+  bool shutDown_ = false;
   ImageButton tabs_[kTabCount];
   ImageLabel titleStrip_;
   std::unique_ptr<NetworkWorker> worker_;
