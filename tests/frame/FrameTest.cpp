@@ -59,6 +59,7 @@ TEST(Frame, TabRowAndPagesFollowTheUnitOnBothScreens) {
     EXPECT_EQ(strip.right, client.right);
     EXPECT_EQ(strip.bottom, tabHeight);
     EXPECT_EQ(windowFromPoint(centreOf(frame.tab(2).window())), frame.tab(2).window());
+    handset.screenshot("frame-dictionary-" + std::to_string(c.width) + "x" + std::to_string(c.height));
     handset.tapCentre(frame.tab(2).window());
     EXPECT_EQ(frame.currentTab(), 2);
     handset.screenshot("frame-wordbook-" + std::to_string(c.width) + "x" + std::to_string(c.height));
