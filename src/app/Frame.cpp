@@ -28,10 +28,9 @@ std::function<std::unique_ptr<WordbookOverlays>()>& overlaysFactory() {
   return factory;
 }
 
-std::unique_ptr<Frame>& frameSlot() {
-  static std::unique_ptr<Frame> frame;
-  return frame;
-}
+// A plain pointer, so that nothing runs at the process's end: by then the
+// pages' own statics may be gone. releaseProgramFrame ends the frame.
+Frame* gFrame = nullptr;
 
 }  // namespace
 
@@ -39,15 +38,18 @@ void setWordbookOverlaysFactory(std::function<std::unique_ptr<WordbookOverlays>(
   overlaysFactory() = std::move(factory);
 }
 
-Frame* programFrame() { return frameSlot().get(); }
+Frame* programFrame() { return gFrame; }
 
 Frame& createProgramFrame() {
-  frameSlot().reset();
-  frameSlot() = std::make_unique<Frame>();
-  return *frameSlot();
+  releaseProgramFrame();
+  gFrame = new Frame();
+  return *gFrame;
 }
 
-void releaseProgramFrame() { frameSlot().reset(); }
+void releaseProgramFrame() {
+  delete gFrame;
+  gFrame = nullptr;
+}
 
 // The worker starts with the frame object, before any window exists; its
 // status goes to the frame window once that is made.

@@ -133,8 +133,9 @@ private:
   std::string downloadUrl_;
 };
 
-// The one frame of the program; made by createProgramFrame (start-up) and
-// replaced by the next one, or released (after the message loop).
+// The one frame of the program; made by createProgramFrame (start-up),
+// replaced by the next one, and released after the message loop
+// (finishProgram).
 Frame* programFrame();
 Frame& createProgramFrame();
 void releaseProgramFrame();

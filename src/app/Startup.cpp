@@ -177,6 +177,7 @@ void finishProgram() {
   const ProgramValues& values = programValues();
   saveConfig(values.programDirectory);  // a file that cannot be written is skipped
   saveStats(values.programDirectory);
+  releaseProgramFrame();
   instance::release();
 }
 

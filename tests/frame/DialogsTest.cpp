@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <tuple>
 
 #include "app/AboutDialog.h"
 #include "app/ConfigRecord.h"
@@ -109,8 +108,12 @@ TEST(StatisticsDialog, ClearsTheTotalsOnlyAfterYes) {
 }
 
 TEST(StatisticsDialog, FillsTheScreenInSixRowsAndShowsOnBothScreens) {
-  for (auto [w, h, dpi] : {std::tuple{240, 320, 96}, std::tuple{480, 640, 192}}) {
-    FrameHandset handset(w, h, dpi);
+  struct Screen {
+    int width, height, dpi;
+  };
+  for (const Screen& screen : {Screen{240, 320, 96}, Screen{480, 640, 192}}) {
+    const std::string size = std::to_string(screen.width) + "x" + std::to_string(screen.height);
+    FrameHandset handset(screen.width, screen.height, screen.dpi);
     ASSERT_TRUE(handset.started());
     lexora::programStats().clear();
     countTotals(12, 5, 7, 123456);
@@ -121,7 +124,7 @@ TEST(StatisticsDialog, FillsTheScreenInSixRowsAndShowsOnBothScreens) {
       client = getClientRect(d);
       month = getParentRect(getDlgItem(d, 1000));
       button = getParentRect(getDlgItem(d, 1005));
-      handset.screenshot("statistics-" + std::to_string(w) + "x" + std::to_string(h));
+      handset.screenshot("statistics-" + size);
       sendMessage(d, WM_CLOSE, 0, 0);
     });
     EXPECT_EQ(lexora::runStatisticsDialog(handset.mainWindow()), 16);

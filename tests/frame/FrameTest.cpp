@@ -66,6 +66,28 @@ TEST(Frame, TabRowAndPagesFollowTheUnitOnBothScreens) {
   }
 }
 
+TEST(Frame, LaidOutAgainOnlyWhenTheSizeChangesOrOnActivation) {
+  FrameHandset handset(480, 640, 192);
+  ASSERT_TRUE(handset.started());
+  Hwnd main = handset.mainWindow();
+  Hwnd frame = handset.frame().window();
+  const Rect home = getParentRect(frame);
+  const Rect elsewhere{0, 0, 100, 100};
+
+  moveWindow(frame, elsewhere, false);
+  sendMessage(main, WM_SIZE, SIZE_RESTORED, 0);  // same client size: nothing moves
+  EXPECT_EQ(getParentRect(frame), elsewhere);
+
+  sendMessage(main, WM_ACTIVATE, WA_ACTIVE, 0);  // activation lays it out every time
+  EXPECT_EQ(getParentRect(frame), home);
+
+  // A smaller client area (the input panel came up) moves the pages with it.
+  Rect r = getWindowRect(main);
+  moveWindow(main, {r.left, r.top, r.right, r.bottom - 100}, true);
+  EXPECT_EQ(getParentRect(frame).bottom, home.bottom - 100);
+  EXPECT_EQ(getParentRect(handset.frame().pageWindow(0)).bottom, home.bottom - 100);
+}
+
 TEST(Frame, ChoosingATabShowsItsPageAloneWithItsSoftKeys) {
   FrameHandset handset(480, 640, 192);
   ASSERT_TRUE(handset.started());
