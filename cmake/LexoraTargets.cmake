@@ -3,6 +3,11 @@
 # Warnings as errors on our own code only.
 function(lexora_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-missing-field-initializers)
+  # GCC 12 at -O3 reports overlapping copies inside std::string that cannot
+  # happen (a known false positive of its -Wrestrict); keep it a warning.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-error=restrict)
+  endif()
 endfunction()
 
 # One static library per system folder: src/<folder>/*.cpp except the files
