@@ -5,7 +5,6 @@
 #include "app/ConfigRecord.h"
 #include "app/ProgramValues.h"
 #include "net/ProgramIdentity.h"
-#include "platform/text.h"
 #include "ui/NoticePopup.h"
 #include "ui/UiMessages.h"
 #include "wordbook/WordbookPageMessages.h"
