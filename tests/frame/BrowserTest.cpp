@@ -5,6 +5,8 @@
 
 #include "app/Browser.h"
 #include "frame/FrameHandset.h"
+#include "ui/TextMenu.h"
+#include "platform/controls.h"
 #include "platform/process.h"
 #include "platform/shell.h"
 #include "platform/text.h"
@@ -27,6 +29,17 @@ TEST(TextMessage, TheRecommendationReachesTheOutboxExactly) {
   EXPECT_EQ(outboxMessage(handset, 1),
             "To: \n\n我正在使用Lexora词典手机版，感觉不错，你也试试吧\r\n地址:\r\n"
             "http://portal.lexora.test/client/dict?vendor=f");
+}
+
+// The text menu's "通过短信发送" hands the box's text to the message editor.
+TEST(TextMessage, TheTextMenuSendsTheBoxAsAMessage) {
+  FrameHandset handset(480, 640, 192);
+  ASSERT_TRUE(handset.started());
+  lexora::TranslationPage& page = handset.frame().translationPage();
+  page.input().setText(u"say \"hello\" now");
+  sendMessage(page.input().edit(), controls::EM_SETSEL, 4, 11);
+  ASSERT_TRUE(lexora::runCommonTextCommand(page.input().edit(), lexora::TEXT_SEND_SMS));
+  EXPECT_EQ(outboxMessage(handset, 1), "To: \n\nsay \"hello\" now");
 }
 
 TEST(TextMessage, BodiesSurviveTheHandsetsCommandLineRules) {
