@@ -112,7 +112,7 @@ void Frame::makeTabRow() {
 }
 
 void Frame::openStore() {
-  store_.setDirectory(programValues().programDirectory);
+  store_.setDirectory(programPath(u"wordbook"));  // "wordbook\lexorawb.db" in the program folder
   store_.setNotificationWindow(window_);
   store_.setNetworkWorker(worker_.get());
   store_.openStore();

@@ -137,7 +137,10 @@ DictionaryFile& offlineDictionary() {
   return file;
 }
 
-bool startProgram(Instance instance, const StartupOptions& options, int& exitCode) {
+namespace {
+
+// Steps 1 to 19 themselves (startProgram shows the wait cursor around them).
+bool startSteps(Instance instance, const StartupOptions& options, int& exitCode) {
   exitCode = 0;
   ProgramValues& values = programValues();
   values.instance = instance;                      // step 1
@@ -164,6 +167,17 @@ bool startProgram(Instance instance, const StartupOptions& options, int& exitCod
   updateWindow(window);                            // step 18
   programStats().increment(StatCounter::AppLaunch);  // step 19
   return true;
+}
+
+}  // namespace
+
+// The wait cursor shows from the first step until step 19 is done, whether
+// start-up succeeds or not.
+bool startProgram(Instance instance, const StartupOptions& options, int& exitCode) {
+  display::setBusyCursor(true);
+  bool started = startSteps(instance, options, exitCode);
+  display::setBusyCursor(false);
+  return started;
 }
 
 int runMainLoop() {

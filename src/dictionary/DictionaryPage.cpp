@@ -337,11 +337,13 @@ LResult DictionaryPage::handleToggle(std::uint32_t msg, WParam wParam, LParam lP
 // SetQuery) was looked up already; its echo leaves the page as it is.
 void DictionaryPage::queryEdited() {
   std::u16string text = search_.getText();
+  bool searchedOnline = onlineText_ && *onlineText_ == text;
+  onlineText_.reset();
   if (placedText_ && *placedText_ == text) {
     placedText_.reset();
   } else {
     placedText_.reset();
-    lookUp(true);
+    lookUp(!searchedOnline);
   }
   refreshHistoryButtons();
 }
@@ -440,6 +442,7 @@ void DictionaryPage::searchOnline(WParam wParam) {
   }
   std::u16string text = search_.getText();
   if (text.empty()) return;
+  onlineText_ = text;
   requests_.searchOnline(text);
 }
 

@@ -56,7 +56,7 @@ inline constexpr char16_t kWordRemoved[] = u"单词已从单词本删除";
 
 class DictionaryPage {
 public:
-  static constexpr int kPageId = 1;  // the page window's own identifier
+  static constexpr int kPageId = 0;  // the dictionary page is page 0 of the frame
   // The list toggle's states.
   static constexpr int kListShown = 0;
   static constexpr int kListHidden = 1;
@@ -172,6 +172,10 @@ private:
   // A text the page itself put into the search box: the box's settle
   // notification for it must not replace the page on display.
   std::optional<std::u16string> placedText_;
+  // The text last searched online: when the box settles on it afterwards
+  // (Enter pressed within the typing pause), the suggestions follow but the
+  // online entry stays.
+  std::optional<std::u16string> onlineText_;
 };
 
 // The program's one dictionary page, and its creation by the frame.

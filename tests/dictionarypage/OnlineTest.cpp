@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "platform/controls.h"
 #include "PageHarness.h"
 #include "ServerProcess.h"
 #include "app/UsageStats.h"
@@ -140,6 +141,25 @@ TEST_F(OnlinePageTest, FoundEntriesFillTheHistoryAndEnableBack) {
   EXPECT_EQ(handset.boxText(), u"abandon");
   EXPECT_EQ(text::toUtf16(handset.shownPage()).find(u"abandon") != std::u16string::npos, true);
   EXPECT_TRUE(isWindowEnabled(page.forwardButton().window()));
+}
+
+TEST_F(OnlinePageTest, EnterBeforeTheTypingPauseKeepsTheOnlineEntry) {
+  waitForPageUpdate();
+  handset.retype(u"");
+  setFocus(page.searchBox().edit());
+  queueText(u"abandon");
+  pumpFor(0);  // Enter comes before the box has settled
+  const int before = stats().networkQueriesTotal;
+  const int shown = answersShown();
+  queueKey(VK_RETURN, true, u'\r');
+  queueKey(VK_RETURN, false);
+  ASSERT_TRUE(PageHarness::waitUntil([&] { return stats().networkQueriesTotal > before; }));
+  waitForAnswersShown(shown + 1);
+  const std::string online = handset.shownPage();
+  handset.settle();  // the box settles on the same text now
+  EXPECT_EQ(handset.shownPage(), online) << "the offline entry replaced the online one";
+  EXPECT_GT(sendMessage(page.suggestionList().list(), platform::controls::LB_GETCOUNT, 0, 0), 0)
+      << "the suggestions still follow the text";
 }
 
 TEST_F(OnlinePageTest, NotFoundPageLeavesTheHistoryAlone) {
