@@ -8,6 +8,7 @@
 #include "ui/NoticePopup.h"
 #include "ui/UiMessages.h"
 #include "wordbook/WordbookPageMessages.h"
+#include "platform/subclass.h"
 
 namespace lexora {
 
@@ -263,15 +264,7 @@ LResult Frame::handle(std::uint32_t msg, WParam wParam, LParam lParam) {
 }
 
 LResult Frame::proc(Hwnd w, std::uint32_t msg, WParam wParam, LParam lParam) {
-  auto* self = reinterpret_cast<Frame*>(getUserData(w));
-  if (!self) return defWindowProc(w, msg, wParam, lParam);
-  if (msg == WM_NCDESTROY) {
-    WndProc previous = self->previous_;
-    self->window_ = kNoWindow;
-    setUserData(w, 0);
-    return callWindowProc(previous, w, msg, wParam, lParam);
-  }
-  return self->handle(msg, wParam, lParam);
+  return routeToSubclass(w, msg, wParam, lParam, &Frame::previous_, &Frame::window_, &Frame::handle);
 }
 
 }  // namespace lexora

@@ -11,6 +11,7 @@
 #include "platform/menubar.h"
 #include "platform/resource.h"
 #include "platform/shell.h"
+#include "platform/subclass.h"
 #include "platform/text.h"
 #include "render/PageRenderer.h"
 #include "render/PhoneticGlyphs.h"
@@ -234,15 +235,8 @@ void DictionaryPage::paintWedge() {
 // ---- Messages ------------------------------------------------------------
 
 LResult DictionaryPage::proc(Hwnd w, std::uint32_t msg, WParam wParam, LParam lParam) {
-  DictionaryPage* self = fromWindow(w);
-  if (!self) return defWindowProc(w, msg, wParam, lParam);
-  if (msg == WM_NCDESTROY) {
-    WndProc previous = self->previous_;
-    setUserData(w, 0);
-    self->window_ = kNoWindow;
-    return callWindowProc(previous, w, msg, wParam, lParam);
-  }
-  return self->handle(msg, wParam, lParam);
+  return routeToSubclass(w, msg, wParam, lParam, &DictionaryPage::previous_, &DictionaryPage::window_,
+                         &DictionaryPage::handle);
 }
 
 LResult DictionaryPage::handle(std::uint32_t msg, WParam wParam, LParam lParam) {

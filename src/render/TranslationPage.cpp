@@ -3,6 +3,7 @@
 #include "app/ProgramValues.h"
 #include "net/ProgramIdentity.h"
 #include "platform/gdi.h"
+#include "platform/subclass.h"
 
 namespace lexora {
 
@@ -94,15 +95,7 @@ LResult TranslationPage::handle(std::uint32_t msg, WParam wParam, LParam lParam)
 }
 
 LResult TranslationPage::proc(Hwnd w, std::uint32_t msg, WParam wParam, LParam lParam) {
-  auto* self = reinterpret_cast<TranslationPage*>(getUserData(w));
-  if (!self) return defWindowProc(w, msg, wParam, lParam);
-  if (msg == WM_NCDESTROY) {
-    WndProc previous = self->previous_;
-    self->window_ = kNoWindow;
-    setUserData(w, 0);
-    return callWindowProc(previous, w, msg, wParam, lParam);
-  }
-  return self->handle(msg, wParam, lParam);
+  return routeToSubclass(w, msg, wParam, lParam, &TranslationPage::previous_, &TranslationPage::window_, &TranslationPage::handle);
 }
 
 }  // namespace lexora

@@ -1,6 +1,7 @@
 #include "ui/ImageButton.h"
 
 #include "platform/image.h"
+#include "platform/subclass.h"
 #include "ui/UiPaint.h"
 
 namespace lexora {
@@ -109,15 +110,7 @@ LResult ImageButton::handle(std::uint32_t msg, WParam wParam, LParam lParam) {
 }
 
 LResult ImageButton::proc(Hwnd w, std::uint32_t msg, WParam wParam, LParam lParam) {
-  auto* self = reinterpret_cast<ImageButton*>(getUserData(w));
-  if (!self) return defWindowProc(w, msg, wParam, lParam);
-  if (msg == WM_NCDESTROY) {
-    WndProc previous = self->previous_;
-    self->window_ = kNoWindow;
-    setUserData(w, 0);
-    return callWindowProc(previous, w, msg, wParam, lParam);
-  }
-  return self->handle(msg, wParam, lParam);
+  return routeToSubclass(w, msg, wParam, lParam, &ImageButton::previous_, &ImageButton::window_, &ImageButton::handle);
 }
 
 }  // namespace lexora
