@@ -1,29 +1,18 @@
-// The reference server (server/lexora-server) as a child process on a free
-// loopback port, with the small data folder of these tests and a state
-// folder of its own; stopped with SIGTERM when the object goes away.
+// The reference server on the handlers' own small data folder (words,
+// sentences, a portal with a newer page).
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstdint>
-#include <string>
+
+#include "support/ReferenceServer.h"
 
 namespace lexora::test {
 
-class ServerUnderTest {
+class ServerUnderTest : public ReferenceServer {
 public:
-  ServerUnderTest();
-  ~ServerUnderTest();
-  ServerUnderTest(const ServerUnderTest&) = delete;
-  ServerUnderTest& operator=(const ServerUnderTest&) = delete;
-
-  // 0 when the server did not come up.
-  std::uint16_t port() const { return port_; }
-
-private:
-  std::string state_;
-  pid_t pid_ = -1;
-  std::uint16_t port_ = 0;
+  ServerUnderTest()
+      : ReferenceServer({.data = {LEXORA_SOURCE_DIR "/tests/handlers/fixtures/server"}, .autoRegister = false}) {}
+  std::uint16_t port() const { return static_cast<std::uint16_t>(ReferenceServer::port()); }
 };
 
 }  // namespace lexora::test

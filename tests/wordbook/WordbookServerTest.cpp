@@ -13,7 +13,7 @@
 #include <mutex>
 #include <set>
 
-#include "ReferenceServer.h"
+#include "support/ReferenceServer.h"
 #include "net/NetworkWorker.h"
 #include "platform/crypto.h"
 #include "platform/device.h"
@@ -113,7 +113,8 @@ protected:
     ASSERT_NE(mkdtemp(pattern), nullptr);
     root_ = pattern;
     std::filesystem::create_directories(root_ + "/state");
-    server_ = std::make_unique<ReferenceServer>(root_ + "/state", GetParam());
+    server_ = std::make_unique<ReferenceServer>(
+        ReferenceServerOptions{.stateFolder = root_ + "/state", .answerMode = GetParam(), .data = {""}});
     ASSERT_GT(server_->port(), 0) << "the reference server did not start; see " << root_ << "/state/server.log";
     const std::string target = "=127.0.0.1:" + std::to_string(server_->port()) + "\n";
     // The worker resolves every server name when it sets up a connection.
