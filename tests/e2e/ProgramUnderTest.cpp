@@ -21,9 +21,6 @@ namespace {
 
 namespace stdfs = std::filesystem;
 
-// Longest answer line we accept from the program.
-constexpr std::size_t kMaxLine = 1 << 20;
-
 std::string unescapeJson(const std::string& s) {
   std::string out;
   for (std::size_t i = 0; i < s.size(); ++i) {
@@ -101,7 +98,6 @@ ProgramUnderTest::ProgramUnderTest(const std::string& deviceIni) {
 }
 
 ProgramUnderTest::~ProgramUnderTest() {
-  if (fd_ >= 0) close(fd_);
   if (pid_ > 0) {
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
@@ -136,68 +132,11 @@ bool ProgramUnderTest::start(const std::string& binary) {
     execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
-  return pid_ > 0 && connectSocket(15000);
-}
-
-bool ProgramUnderTest::connectSocket(int waitMs) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
-  while (std::chrono::steady_clock::now() < deadline) {
-    int s = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    std::strncpy(addr.sun_path, socketPath_.c_str(), sizeof addr.sun_path - 1);
-    if (connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
-      fd_ = s;
-      return true;
-    }
-    close(s);
-    if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
-      pid_ = -1;
-      return false;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return false;
-}
-
-std::string ProgramUnderTest::readLine(int timeoutMs) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  for (;;) {
-    std::size_t nl = pending_.find('\n');
-    if (nl != std::string::npos) {
-      std::string line = pending_.substr(0, nl);
-      pending_.erase(0, nl + 1);
-      return line;
-    }
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    pollfd p{fd_, POLLIN, 0};
-    if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) return "error timeout";
-    char buf[65536];
-    ssize_t n = read(fd_, buf, sizeof buf);
-    if (n <= 0) return "error closed";
-    pending_.append(buf, static_cast<std::size_t>(n));
-    if (pending_.size() > kMaxLine * 16) return "error answer too long";
-  }
+  return pid_ > 0 && client_.connect(socketPath_, 15000, pid_);
 }
 
 std::vector<std::string> ProgramUnderTest::command(const std::string& line, int timeoutMs) {
-  std::vector<std::string> answer;
-  if (fd_ < 0) return {"error not connected"};
-  std::string sent = line + "\n";
-  if (write(fd_, sent.data(), sent.size()) != static_cast<ssize_t>(sent.size())) return {"error write"};
-  answer.push_back(readLine(timeoutMs));
-  // Commands whose answer runs over several lines end with a lone ".".
-  static const char* multi[] = {"tree", "html", "items", "launched"};
-  std::string verb = line.substr(0, line.find(' '));
-  bool isMulti = false;
-  for (const char* m : multi) isMulti = isMulti || verb == m;
-  if (!isMulti || answer[0].rfind("ok", 0) != 0) return answer;
-  for (;;) {
-    std::string next = readLine(timeoutMs);
-    if (next == "." || next.rfind("error ", 0) == 0) break;
-    answer.push_back(next.rfind("..", 0) == 0 ? next.substr(1) : next);
-  }
-  return answer;
+  return client_.command(line, timeoutMs);
 }
 
 std::vector<WindowLine> ProgramUnderTest::tree() {

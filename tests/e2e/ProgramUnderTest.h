@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "e2e/AutomationClient.h"
+
 namespace e2e {
 
 // One line of the automation `tree` answer.
@@ -48,14 +50,10 @@ public:
   pid_t pid() const { return pid_; }
 
 private:
-  bool connectSocket(int waitMs);
-  std::string readLine(int timeoutMs);
-
   std::string device_;
   std::string socketPath_;
   pid_t pid_ = -1;
-  int fd_ = -1;
-  std::string pending_;
+  AutomationClient client_;
 };
 
 // Parses one `tree` line; false when it does not have the documented form.

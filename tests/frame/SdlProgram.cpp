@@ -19,8 +19,6 @@ namespace frametest {
 
 namespace {
 
-constexpr std::size_t kMaxPending = 1u << 22;
-
 bool onPath(const char* name) {
   const char* path = std::getenv("PATH");
   std::string dirs = path ? path : "";
@@ -72,7 +70,6 @@ pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>
 bool SdlProgram::toolsPresent() { return onPath("xvfb-run") && onPath("Xvfb") && onPath("xdotool"); }
 
 SdlProgram::~SdlProgram() {
-  if (fd_ >= 0) close(fd_);
   if (pid_ > 0) {
     kill(-pid_, SIGTERM);
     waitpid(pid_, nullptr, 0);
@@ -88,60 +85,11 @@ bool SdlProgram::start(const std::string& binary, const std::string& deviceFolde
                {"SDL_VIDEODRIVER=x11", "LEXORA_DEVICE=" + deviceFolder, "LEXORA_AUTOMATION=" + socketPath_, "LEXORA_HEADLESS=0",
                 "SDL_AUDIODRIVER=dummy"});
   if (pid_ <= 0) return false;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (std::chrono::steady_clock::now() < deadline) {
-    int s = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    std::strncpy(addr.sun_path, socketPath_.c_str(), sizeof addr.sun_path - 1);
-    if (connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
-      fd_ = s;
-      return true;
-    }
-    close(s);
-    if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
-      pid_ = -1;
-      return false;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return false;
-}
-
-std::string SdlProgram::readLine(int timeoutMs) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  for (;;) {
-    std::size_t nl = pending_.find('\n');
-    if (nl != std::string::npos) {
-      std::string line = pending_.substr(0, nl);
-      pending_.erase(0, nl + 1);
-      return line;
-    }
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    pollfd p{fd_, POLLIN, 0};
-    if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) return "error timeout";
-    char buf[65536];
-    ssize_t n = read(fd_, buf, sizeof buf);
-    if (n <= 0) return "error closed";
-    pending_.append(buf, static_cast<std::size_t>(n));
-    if (pending_.size() > kMaxPending) return "error answer too long";
-  }
+  return client_.connect(socketPath_, 30000, pid_);
 }
 
 std::vector<std::string> SdlProgram::command(const std::string& line, int timeoutMs) {
-  if (fd_ < 0) return {"error not connected"};
-  std::string sent = line + "\n";
-  if (write(fd_, sent.data(), sent.size()) != static_cast<ssize_t>(sent.size())) return {"error write"};
-  std::vector<std::string> answer{readLine(timeoutMs)};
-  const std::string verb = line.substr(0, line.find(' '));
-  const bool multi = verb == "tree" || verb == "html" || verb == "items" || verb == "launched";
-  if (!multi || answer[0].rfind("ok", 0) != 0) return answer;
-  for (;;) {
-    std::string next = readLine(timeoutMs);
-    if (next == "." || next.rfind("error ", 0) == 0) break;
-    answer.push_back(next.rfind("..", 0) == 0 ? next.substr(1) : next);
-  }
-  return answer;
+  return client_.command(line, timeoutMs);
 }
 
 bool SdlProgram::xdotool(const std::vector<std::string>& args, std::string* output) {

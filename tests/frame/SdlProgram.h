@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "e2e/AutomationClient.h"
+
 namespace frametest {
 
 class SdlProgram {
@@ -31,14 +33,11 @@ public:
   bool quit();
 
 private:
-  std::string readLine(int timeoutMs);
-
   pid_t pid_ = -1;
-  int fd_ = -1;
+  e2e::AutomationClient client_;
   int display_ = 0;
   std::string socketPath_;
   std::string authFile_;
-  std::string pending_;
 };
 
 }  // namespace frametest
