@@ -1,10 +1,42 @@
 #include "app/ConfigRecord.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include "app/RecordFile.h"
 
 namespace lexora {
+
+namespace {
+
+// One lock for the text fields of every record (there is one in practice).
+std::mutex& fieldLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+template <std::size_t N>
+std::u16string lockedText(const bytes::TextField<N>& field) {
+  std::lock_guard guard(fieldLock());
+  return bytes::fieldText(field);
+}
+
+template <std::size_t N>
+void setLockedText(bytes::TextField<N>& field, std::u16string_view text) {
+  std::lock_guard guard(fieldLock());
+  bytes::setFieldText(field, text);
+}
+
+}  // namespace
+
+std::u16string ConfigRecord::pageVersionText() const { return lockedText(pageVersion); }
+std::u16string ConfigRecord::startPageNameText() const { return lockedText(startPageName); }
+std::u16string ConfigRecord::logoNameText() const { return lockedText(logoName); }
+std::u16string ConfigRecord::vendorCodeText() const { return lockedText(vendorCode); }
+void ConfigRecord::setPageVersion(std::u16string_view t) { setLockedText(pageVersion, t); }
+void ConfigRecord::setStartPageName(std::u16string_view t) { setLockedText(startPageName, t); }
+void ConfigRecord::setLogoName(std::u16string_view t) { setLockedText(logoName, t); }
+void ConfigRecord::setVendorCode(std::u16string_view t) { setLockedText(vendorCode, t); }
 
 ConfigRecord::ConfigRecord() {
   setPageVersion(u"1");
@@ -14,6 +46,7 @@ ConfigRecord::ConfigRecord() {
 }
 
 ConfigRecord::Image ConfigRecord::encode() const {
+  std::lock_guard guard(fieldLock());
   Image out{};
   bytes::putText(out.data() + 0, pageVersion);
   bytes::putText(out.data() + 32, startPageName);
@@ -31,6 +64,7 @@ ConfigRecord::Image ConfigRecord::encode() const {
 void ConfigRecord::decode(const std::uint8_t* data, std::size_t size) {
   Image image = encode();
   std::copy(data, data + std::min(size, kSize), image.begin());
+  std::lock_guard guard(fieldLock());
   bytes::getText(image.data() + 0, pageVersion);
   bytes::getText(image.data() + 32, startPageName);
   bytes::getText(image.data() + 96, logoName);

@@ -42,14 +42,17 @@ struct ConfigRecord {
 
   // Text fields as texts (up to the first zero unit), and setters that cut
   // to the field and zero-fill it.
-  std::u16string pageVersionText() const { return bytes::fieldText(pageVersion); }
-  std::u16string startPageNameText() const { return bytes::fieldText(startPageName); }
-  std::u16string logoNameText() const { return bytes::fieldText(logoName); }
-  std::u16string vendorCodeText() const { return bytes::fieldText(vendorCode); }
-  void setPageVersion(std::u16string_view t) { bytes::setFieldText(pageVersion, t); }
-  void setStartPageName(std::u16string_view t) { bytes::setFieldText(startPageName, t); }
-  void setLogoName(std::u16string_view t) { bytes::setFieldText(logoName, t); }
-  void setVendorCode(std::u16string_view t) { bytes::setFieldText(vendorCode, t); }
+  // The page update changes the page fields on the network thread while the
+  // window thread reads them: these go through one lock, and the texts come
+  // back as copies.
+  std::u16string pageVersionText() const;
+  std::u16string startPageNameText() const;
+  std::u16string logoNameText() const;
+  std::u16string vendorCodeText() const;
+  void setPageVersion(std::u16string_view t);
+  void setStartPageName(std::u16string_view t);
+  void setLogoName(std::u16string_view t);
+  void setVendorCode(std::u16string_view t);
 };
 
 // The process-wide settings.

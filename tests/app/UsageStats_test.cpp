@@ -3,8 +3,10 @@
 // change, and changes from two threads at once.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
+#include "app/ConfigRecord.h"
 #include "app/UsageStats.h"
 
 using lexora::StatCounter;
@@ -154,3 +156,20 @@ TEST(UsageThreads, IncrementsAndResetsFromTwoThreadsStayWhole) {
 }
 
 }  // namespace
+
+// The page update renames the start page on the network thread while the
+// window thread reads the name: the two never see a half-written field.
+TEST(ConfigRecordThreads, PageFieldsChangeWhileAnotherThreadReadsThem) {
+  lexora::ConfigRecord config;
+  std::atomic<bool> done{false};
+  std::thread writer([&] {
+    for (int i = 0; i < 2000; ++i) config.setStartPageName(i % 2 ? u"index.htm" : u"start2.htm");
+    done = true;
+  });
+  while (!done) {
+    std::u16string name = config.startPageNameText();
+    ASSERT_TRUE(name == u"index.htm" || name == u"start2.htm") << "a torn name";
+    (void)config.encode();
+  }
+  writer.join();
+}
