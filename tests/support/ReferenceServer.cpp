@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/device.h"
@@ -18,6 +19,16 @@ namespace lexora::test {
 namespace {
 
 std::string serverProgram() { return std::string(LEXORA_SOURCE_DIR) + "/server/lexora-server"; }
+
+// The environment with XDG_CACHE_HOME inside the state folder, so that the
+// server's indexes never mix with the user's own cache.
+std::vector<std::string> serverEnvironment(const std::string& state) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e)
+    if (std::strncmp(*e, "XDG_CACHE_HOME=", 15) != 0) env.emplace_back(*e);
+  env.push_back("XDG_CACHE_HOME=" + state + "/xdg-cache");
+  return env;
+}
 
 // Runs argv with stdout on `outFd` (or /dev/null when -1) and stderr into
 // `logPath`; the child's pid, or -1.
@@ -34,8 +45,16 @@ pid_t spawn(std::vector<std::string> args, int outFd, int closeFd, const std::st
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
+  // Every call names the state folder after "--state".
+  std::string state;
+  for (std::size_t i = 0; i + 1 < args.size(); ++i)
+    if (args[i] == "--state") state = args[i + 1];
+  std::vector<std::string> env = serverEnvironment(state);
+  std::vector<char*> envp;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
   pid_t pid = -1;
-  if (posix_spawnp(&pid, "python3", &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+  if (posix_spawnp(&pid, "python3", &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
   posix_spawn_file_actions_destroy(&actions);
   return pid;
 }
