@@ -18,6 +18,7 @@
 #include "platform/text.h"
 #include "render/PageRenderer.h"
 #include "resources/Resources.h"
+#include "support/ProgramFolder.h"
 
 namespace lexora::test {
 
@@ -36,26 +37,6 @@ LResult frameProc(Hwnd h, std::uint32_t msg, WParam w, LParam l) {
 LResult mainProc(Hwnd h, std::uint32_t msg, WParam w, LParam l) {
   if (msg >= WM_USER || msg == WM_COMMAND) gMain.push_back({msg, w, l});
   return defWindowProc(h, msg, w, l);
-}
-
-// The build's pictures of one screen class under their plain names, and the
-// phonetic pictures, as an installation lays them out.
-void copyPictures(const std::string& programFolder, bool big) {
-  const stdfs::path assets = stdfs::path(LEXORA_BINARY_DIR) / "assets/img";
-  const stdfs::path img = stdfs::path(programFolder) / "img";
-  stdfs::create_directories(img);
-  for (const auto& entry : stdfs::directory_iterator(assets / (big ? "big" : "small"))) {
-    std::string name = entry.path().filename().string();
-    stdfs::copy_file(entry.path(), img / name.substr(2), stdfs::copy_options::overwrite_existing);
-  }
-  stdfs::copy(assets / "fonts", img / "fonts", stdfs::copy_options::recursive | stdfs::copy_options::overwrite_existing);
-}
-
-void copyData(const std::string& programFolder) {
-  for (const char* name : {"template.htm", "index.htm"}) {
-    stdfs::copy_file(stdfs::path(LEXORA_SOURCE_DIR) / "data" / name, stdfs::path(programFolder) / name,
-                     stdfs::copy_options::overwrite_existing);
-  }
 }
 
 std::vector<Posted> only(const std::vector<Posted>& all, std::uint32_t msg) {
@@ -89,8 +70,8 @@ PageHarness::PageHarness(Screen screen, const std::string& dictionaryPath, Netwo
   gdi::setSystemDpi(profile.dpi);
   controls::registerControls();
   res::installResources();
-  copyPictures(programFolder_, big);
-  copyData(programFolder_);
+  lexora::test::installPictures(programFolder_, big);
+  lexora::test::installPageFiles(programFolder_);
 
   ProgramValues& v = programValues();
   v = ProgramValues{};

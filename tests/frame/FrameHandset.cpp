@@ -18,6 +18,7 @@
 #include "platform/menubar.h"
 #include "platform/shell.h"
 #include "platform/text.h"
+#include "support/ProgramFolder.h"
 
 namespace frametest {
 
@@ -25,40 +26,6 @@ namespace stdfs = std::filesystem;
 using namespace platform;
 
 namespace {
-
-std::map<std::uintptr_t, std::function<void()>> gCalls;
-std::uintptr_t gNextCall = 1;
-Hwnd gTimerWindow = kNoWindow;
-
-LResult timerProc(Hwnd h, std::uint32_t msg, WParam w, LParam l) {
-  if (msg != WM_TIMER) return defWindowProc(h, msg, w, l);
-  killTimer(h, w);
-  auto it = gCalls.find(w);
-  if (it == gCalls.end()) return 0;
-  std::function<void()> call = std::move(it->second);
-  gCalls.erase(it);
-  call();
-  return 0;
-}
-
-// The build's pictures of one screen class, under their plain names.
-void copyPictures(const std::string& programFolder, bool big) {
-  stdfs::path from = stdfs::path(LEXORA_BINARY_DIR) / "assets/img" / (big ? "big" : "small");
-  stdfs::path to = stdfs::path(programFolder) / "img";
-  stdfs::create_directories(to);
-  for (const auto& entry : stdfs::directory_iterator(from)) {
-    std::string name = entry.path().filename().string();
-    stdfs::copy_file(entry.path(), to / name.substr(2), stdfs::copy_options::overwrite_existing);
-  }
-}
-
-void copyDataFiles(const std::string& programFolder) {
-  const auto overwrite = stdfs::copy_options::overwrite_existing;
-  stdfs::copy_file(stdfs::path(LEXORA_BINARY_DIR) / "data/dictionary/lxdict.lxd",
-                   stdfs::path(programFolder) / "lxdict.lxd", overwrite);
-  for (const char* name : {"index.htm", "template.htm"})
-    stdfs::copy_file(stdfs::path(LEXORA_SOURCE_DIR) / "data" / name, stdfs::path(programFolder) / name, overwrite);
-}
 
 void writeDeviceIni(const std::string& folder, int width, int height, int dpi, const std::string& hosts) {
   std::ofstream ini(folder + "/device.ini");
@@ -73,8 +40,9 @@ FrameHandset::FrameHandset(int width, int height, int dpi, const std::string& ho
   folder_ = mkdtemp(tmpl);
   stdfs::create_directories(programFolder());
   writeDeviceIni(folder_, width, height, dpi, hosts);
-  copyPictures(programFolder(), width > 320 && height > 320);
-  copyDataFiles(programFolder());
+  lexora::test::installPictures(programFolder(), width > 320 && height > 320);
+  lexora::test::installPageFiles(programFolder());
+  lexora::test::installFixtureDictionary(programFolder());
   device::boot(true, folder_);
   gdi::setSystemDpi(dpi);
   resetWindowSystem();
@@ -82,9 +50,6 @@ FrameHandset::FrameHandset(int width, int height, int dpi, const std::string& ho
   shell::setBrowserProgram("");
   useVirtualClock(true);
   display::open({.width = width, .height = height, .dpi = dpi, .kind = display::Kind::Headless});
-  registerClass({.name = "frametest-timer", .proc = timerProc});
-  gTimerWindow = createWindow({.className = "frametest-timer"});
-  gCalls.clear();
   int exitCode = 0;
   started_ = lexora::startProgram(nullptr,
                                   {.programDirectory = text::toUtf16(programFolder()), .deviceFolder = folder_},
@@ -103,7 +68,6 @@ FrameHandset::~FrameHandset() {
   lexora::releaseProgramFrame();
   display::close();
   resetWindowSystem();
-  gCalls.clear();
   lexora::programValues() = lexora::ProgramValues{};
   std::error_code ignored;
   stdfs::remove_all(folder_, ignored);
@@ -139,12 +103,6 @@ std::string FrameHandset::screenshot(const std::string& name) const {
   std::string path = (dir / (name + ".png")).string();
   display::screenshot(path);
   return path;
-}
-
-void runAt(unsigned atMs, std::function<void()> call) {
-  std::uintptr_t id = gNextCall++;
-  gCalls[id] = std::move(call);
-  setOneShotTimer(gTimerWindow, id, atMs);
 }
 
 std::string readFile(const std::string& path) {

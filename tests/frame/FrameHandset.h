@@ -14,6 +14,7 @@
 
 #include "app/Frame.h"
 #include "platform/window.h"
+#include "support/DelayedCall.h"
 
 namespace frametest {
 
@@ -45,9 +46,8 @@ private:
   bool started_ = false;
 };
 
-// Runs `call` from the message loop `atMs` from now (virtual clock), also
-// inside a modal loop that waits for the user (a dialog or a popup).
-void runAt(unsigned atMs, std::function<void()> call);
+// Calls a piece of the test at a time on the platform clock.
+using lexora::test::runAt;
 
 // The file's bytes, or empty.
 std::string readFile(const std::string& path);

@@ -14,6 +14,7 @@
 #include "platform/shell.h"
 #include "platform/text.h"
 #include "resources/Resources.h"
+#include "support/ProgramFolder.h"
 
 namespace uitest {
 
@@ -27,33 +28,6 @@ std::vector<Seen> gSeen;
 LResult recordingProc(Hwnd h, std::uint32_t msg, WParam w, LParam l) {
   if (msg >= WM_USER || msg == WM_COMMAND) gSeen.push_back({h, msg, w, l, nowMs()});
   return defWindowProc(h, msg, w, l);
-}
-
-// The calls waiting for their time, by timer id, on a hidden helper window.
-std::map<std::uintptr_t, std::function<void()>> gCalls;
-std::uintptr_t gNextCall = 1;
-Hwnd gTimerWindow = kNoWindow;
-
-LResult timerProc(Hwnd h, std::uint32_t msg, WParam w, LParam l) {
-  if (msg != WM_TIMER) return defWindowProc(h, msg, w, l);
-  killTimer(h, w);
-  auto it = gCalls.find(w);
-  if (it == gCalls.end()) return 0;
-  std::function<void()> call = std::move(it->second);
-  gCalls.erase(it);
-  call();
-  return 0;
-}
-
-// Copies the build's pictures of one screen class under their plain names.
-void copyPictures(const std::string& programFolder, bool big) {
-  stdfs::path from = stdfs::path(LEXORA_BINARY_DIR) / "assets/img" / (big ? "big" : "small");
-  stdfs::path to = stdfs::path(programFolder) / "img";
-  stdfs::create_directories(to);
-  for (const auto& entry : stdfs::directory_iterator(from)) {
-    std::string name = entry.path().filename().string();
-    stdfs::copy_file(entry.path(), to / name.substr(2), stdfs::copy_options::overwrite_existing);
-  }
 }
 
 void setProgramValues(const std::string& programFolder, int width, int height, Hwnd main) {
@@ -88,27 +62,23 @@ Handset::Handset(int width, int height, int dpi) {
   gdi::setSystemDpi(dpi);
   controls::registerControls();
   lexora::res::installResources();
-  copyPictures(programFolder_, lexora::isBigScreen(width, height));
+  lexora::test::installPictures(programFolder_, lexora::isBigScreen(width, height));
 
   registerClass({.name = "uitest-main", .proc = defWindowProc, .background = 0xFFFFFF});
   registerClass({.name = "uitest-owner", .proc = recordingProc, .background = 0xECF4FD});
-  registerClass({.name = "uitest-timer", .proc = timerProc});
   // The main window ends above the soft-key band, as the program's does.
   Rect desk = desktopArea();
   main_ = createWindow({.className = "uitest-main", .style = WS_VISIBLE,
                         .rect = {desk.left, desk.top, desk.right, display::softKeyBarRect().top}});
   owner_ = createWindow({.className = "uitest-owner", .style = WS_CHILD | WS_VISIBLE, .rect = getClientRect(main_),
                          .parent = main_});
-  gTimerWindow = createWindow({.className = "uitest-timer"});
   setProgramValues(programFolder_, width, height, main_);
   gSeen.clear();
-  gCalls.clear();
 }
 
 Handset::~Handset() {
   display::close();
   resetWindowSystem();
-  gCalls.clear();
   lexora::programValues() = lexora::ProgramValues{};
   stdfs::remove_all(folder_);
 }
@@ -143,12 +113,6 @@ std::string Handset::screenshot(const std::string& name) const {
   std::string path = (dir / (name + ".png")).string();
   display::screenshot(path);
   return path;
-}
-
-void runAt(unsigned atMs, std::function<void()> call) {
-  std::uintptr_t id = gNextCall++;
-  gCalls[id] = std::move(call);
-  setOneShotTimer(gTimerWindow, id, atMs);
 }
 
 }  // namespace uitest

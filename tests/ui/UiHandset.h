@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/window.h"
+#include "support/DelayedCall.h"
 
 namespace uitest {
 
@@ -54,9 +55,7 @@ private:
   platform::Hwnd owner_ = platform::kNoWindow;
 };
 
-// Runs `call` from the message loop when the virtual clock reaches `atMs`
-// from now, even inside a modal loop (a menu or a popup) that waits for
-// the user.
-void runAt(unsigned atMs, std::function<void()> call);
+// Calls a piece of the test at a time on the platform clock.
+using lexora::test::runAt;
 
 }  // namespace uitest

@@ -18,6 +18,7 @@
 #include "platform/menubar.h"
 #include "platform/text.h"
 #include "resources/Resources.h"
+#include "support/ProgramFolder.h"
 #include "ui/NoticePopup.h"
 #include "ui/TextMenu.h"
 
@@ -38,10 +39,7 @@ void check(bool ok, const char* what) {
 std::string makeProgramFolder(bool big) {
   char tmpl[] = "/tmp/lexora-ui-demo-XXXXXX";
   std::string folder = std::string(mkdtemp(tmpl)) + "/";
-  stdfs::path from = stdfs::path(LEXORA_BINARY_DIR) / "assets/img" / (big ? "big" : "small");
-  stdfs::create_directories(stdfs::path(folder) / "img");
-  for (const auto& entry : stdfs::directory_iterator(from))
-    stdfs::copy_file(entry.path(), stdfs::path(folder) / "img" / entry.path().filename().string().substr(2));
+  lexora::test::installPictures(folder, big);
   return folder;
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "PageFixture.h"
+#include "support/ProgramFolder.h"
 #include "wordbook/LoginPage.h"
 #include "wordbook/WordDetailView.h"
 #include "wordbook/WordbookPage.h"
@@ -20,23 +21,9 @@ protected:
   void SetUp() override {
     openPageScreen(GetParam());
     std::filesystem::create_directories(folder());
-    copyPictures(GetParam() == Screen::Big);
+    lexora::test::installPictures(programFolder_, GetParam() == Screen::Big);
   }
 
-  // The build's pictures of the screen class under their plain names, and
-  // the phonetic pictures, into the program folder's "img".
-  void copyPictures(bool big) {
-    namespace fs = std::filesystem;
-    fs::path assets = fs::path(LEXORA_BINARY_DIR) / "assets/img";
-    fs::path to = fs::path(programFolder_) / "img";
-    fs::create_directories(to / "fonts");
-    for (const auto& e : fs::directory_iterator(assets / (big ? "big" : "small"))) {
-      fs::copy_file(e.path(), to / e.path().filename().string().substr(2), fs::copy_options::overwrite_existing);
-    }
-    for (const auto& e : fs::directory_iterator(assets / "fonts")) {
-      fs::copy_file(e.path(), to / "fonts" / e.path().filename(), fs::copy_options::overwrite_existing);
-    }
-  }
   void TearDown() override { closePageScreen(); }
 
   static std::string folder() { return std::string(LEXORA_BINARY_DIR) + "/wordbookpage-shots"; }
