@@ -1,6 +1,7 @@
 #include "ui/ImageLabel.h"
 
 #include "platform/image.h"
+#include "platform/subclass.h"
 #include "ui/UiPaint.h"
 
 namespace lexora {
@@ -46,20 +47,18 @@ void ImageLabel::paint() {
   drawLineCentred(scope.dc(), windowTextUpTo(window_, kMaxLabelText), client, gdi::kBlack);
 }
 
-LResult ImageLabel::proc(Hwnd w, std::uint32_t msg, WParam wParam, LParam lParam) {
-  auto* self = reinterpret_cast<ImageLabel*>(getUserData(w));
-  if (!self) return defWindowProc(w, msg, wParam, lParam);
-  WndProc previous = self->previous_;
+LResult ImageLabel::handle(std::uint32_t msg, WParam wParam, LParam lParam) {
   switch (msg) {
     case WM_ERASEBKGND: return 1;
-    case WM_PAINT: self->paint(); return 0;
-    case WM_NCDESTROY:
-      self->window_ = kNoWindow;
-      setUserData(w, 0);
-      break;
+    case WM_PAINT: paint(); return 0;
     default: break;
   }
-  return callWindowProc(previous, w, msg, wParam, lParam);
+  return callWindowProc(previous_, window_, msg, wParam, lParam);
+}
+
+LResult ImageLabel::proc(Hwnd w, std::uint32_t msg, WParam wParam, LParam lParam) {
+  return routeToSubclass(w, msg, wParam, lParam, &ImageLabel::previous_, &ImageLabel::window_,
+                         &ImageLabel::handle);
 }
 
 }  // namespace lexora

@@ -27,6 +27,7 @@ public:
 
 private:
   static platform::LResult proc(platform::Hwnd, std::uint32_t, platform::WParam, platform::LParam);
+  platform::LResult handle(std::uint32_t msg, platform::WParam wParam, platform::LParam lParam);
   void paint();
 
   platform::Hwnd window_ = platform::kNoWindow;

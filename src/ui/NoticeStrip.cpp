@@ -1,5 +1,6 @@
 #include "ui/NoticeStrip.h"
 
+#include "platform/subclass.h"
 #include "ui/UiPaint.h"
 
 namespace lexora {
@@ -60,24 +61,22 @@ void NoticeStrip::paint() {
   drawWrappedCentred(scope.dc(), windowTextUpTo(window_, kMaxNoticeText), client, gdi::kBlack);
 }
 
-LResult NoticeStrip::proc(Hwnd w, std::uint32_t msg, WParam wParam, LParam lParam) {
-  auto* self = reinterpret_cast<NoticeStrip*>(getUserData(w));
-  if (!self) return defWindowProc(w, msg, wParam, lParam);
-  WndProc previous = self->previous_;
+LResult NoticeStrip::handle(std::uint32_t msg, WParam wParam, LParam lParam) {
   switch (msg) {
     case WM_ERASEBKGND: return 1;
-    case WM_PAINT: self->paint(); return 0;
+    case WM_PAINT: paint(); return 0;
     case WM_TIMER:
       if (wParam != kHideTimer) break;
-      self->show(false);
+      show(false);
       return 0;
-    case WM_NCDESTROY:
-      self->window_ = kNoWindow;
-      setUserData(w, 0);
-      break;
     default: break;
   }
-  return callWindowProc(previous, w, msg, wParam, lParam);
+  return callWindowProc(previous_, window_, msg, wParam, lParam);
+}
+
+LResult NoticeStrip::proc(Hwnd w, std::uint32_t msg, WParam wParam, LParam lParam) {
+  return routeToSubclass(w, msg, wParam, lParam, &NoticeStrip::previous_, &NoticeStrip::window_,
+                         &NoticeStrip::handle);
 }
 
 }  // namespace lexora

@@ -1,5 +1,6 @@
 #include "ui/PictureControl.h"
 
+#include "platform/subclass.h"
 #include "ui/UiPaint.h"
 
 namespace lexora {
@@ -44,20 +45,18 @@ void PictureControl::paint() {
     scope.dc().fillRect(client, fill_);
 }
 
-LResult PictureControl::proc(Hwnd w, std::uint32_t msg, WParam wParam, LParam lParam) {
-  auto* self = reinterpret_cast<PictureControl*>(getUserData(w));
-  if (!self) return defWindowProc(w, msg, wParam, lParam);
-  WndProc previous = self->previous_;
+LResult PictureControl::handle(std::uint32_t msg, WParam wParam, LParam lParam) {
   switch (msg) {
     case WM_ERASEBKGND: return 1;
-    case WM_PAINT: self->paint(); return 0;
-    case WM_NCDESTROY:
-      self->window_ = kNoWindow;
-      setUserData(w, 0);
-      break;
+    case WM_PAINT: paint(); return 0;
     default: break;
   }
-  return callWindowProc(previous, w, msg, wParam, lParam);
+  return callWindowProc(previous_, window_, msg, wParam, lParam);
+}
+
+LResult PictureControl::proc(Hwnd w, std::uint32_t msg, WParam wParam, LParam lParam) {
+  return routeToSubclass(w, msg, wParam, lParam, &PictureControl::previous_, &PictureControl::window_,
+                         &PictureControl::handle);
 }
 
 }  // namespace lexora
