@@ -248,6 +248,9 @@ LResult DictionaryPage::handle(std::uint32_t msg, WParam wParam, LParam lParam) 
     case UM_PAGE_SHOWN: pageShown(true); return 0;
     case UM_PAGE_NOT_FOUND: pageShown(false); return 0;
     case UM_AUDIO_READY: requests_.audioReady(wParam); return 0;
+    case SearchReplyHandler::kSearchFailedMessage:
+      if (wParam == SearchReplyHandler::kSearch) searchFailed();
+      return 0;
     case UM_FIRST_CONNECT: requests_.dailyPageUpdate(programStats().startDate(), large_); return 0;
     case WM_COMMAND:
       if (command(wParam, lParam)) return 0;
@@ -344,7 +347,7 @@ void DictionaryPage::queryEdited() {
 
 // The suggestion lookup of the box's text; with showEntry, also the entry
 // of the best match.
-void DictionaryPage::lookUp(bool showEntry) {
+void DictionaryPage::lookUp(bool withEntry) {
   std::u16string query = trimQuery(search_.getText());
   if (query.empty()) {
     lastFirst_ = 0;
@@ -372,7 +375,7 @@ void DictionaryPage::lookUp(bool showEntry) {
   list_.reset();
   for (const std::u16string& word : words_) list_.addString(word);
   requests_.setLocalHits(!words_.empty());
-  if (showEntry) showBestEntry();
+  if (withEntry) showBestEntry();
 }
 
 void DictionaryPage::showBestEntry() {
@@ -381,10 +384,31 @@ void DictionaryPage::showBestEntry() {
     view_.showUtf16Page(kLocalNotFoundPage);
     return;
   }
+  showEntry(entry, words_[0]);
+}
+
+// An offline entry rendered for its headword and shown in the view.
+void DictionaryPage::showEntry(std::u16string_view entry, std::u16string_view word) {
   PageRenderer& renderer = PageRenderer::instance();
   auto guard = renderer.lock();
-  renderer.renderLocalEntry(prepareEntry(entry).c_str(), words_[0].c_str());
+  renderer.renderLocalEntry(prepareEntry(entry).c_str(), std::u16string(word).c_str());
   view_.showUtf8Page(renderer.pageHtml());
+}
+
+// An online search failed (the frame shows why): the page shows what the
+// offline dictionary has for that query rather than whatever it showed
+// before — for the box's text the suggestions and best entry, for a linked
+// word its entry when the dictionary holds it.
+void DictionaryPage::searchFailed() {
+  const std::u16string& query = requests_.lastSearchQuery();
+  if (query.empty() || !dictionary_) return;
+  if (query == search_.getText()) {
+    lookUp(true);
+    refreshHistoryButtons();
+    return;
+  }
+  std::u16string entry;
+  if (dictionary_->exactLookup(query, entry)) showEntry(entry, query);
 }
 
 void DictionaryPage::showStartPage() {
@@ -402,12 +426,7 @@ void DictionaryPage::chooseSuggestion() {
   if (index < 0 || !dictionary_) return;
   std::u16string entry, word;
   if (dictionary_->entryOfSuggestion(index, direction_, entry, &word)) {
-    PageRenderer& renderer = PageRenderer::instance();
-    {
-      auto guard = renderer.lock();
-      renderer.renderLocalEntry(prepareEntry(entry).c_str(), word.c_str());
-      view_.showUtf8Page(renderer.pageHtml());
-    }
+    showEntry(entry, word);
     search_.setText(word);
     search_.select(0, -1);
   }

@@ -127,8 +127,10 @@ private:
 
   // The flows.
   void queryEdited();
-  void lookUp(bool showEntry);
+  void lookUp(bool withEntry);
   void showBestEntry();
+  void showEntry(std::u16string_view entry, std::u16string_view word);
+  void searchFailed();
   void showStartPage();
   void chooseSuggestion();
   void searchOnline(platform::WParam wParam);

@@ -9,15 +9,20 @@ std::u16string trimQuery(std::u16string_view text) {
   return std::u16string(text.substr(begin, end + 1 - begin));
 }
 
-// Each pass looks again from position 1, so a backslash that is not
-// followed by "n" uses up the passes that remain: the entry then keeps its
-// later separators as they are. The pass limit bounds the work either way.
+// Every backslash-n from position 1 on becomes a line break, however many
+// lines the entry has; a backslash followed by anything else stays as it is
+// and the search goes on behind it. One pass over the text.
 std::u16string prepareEntry(std::u16string_view entry) {
-  std::u16string text(entry);
-  for (int pass = 0; pass < kMaxEntryLineBreaks; ++pass) {
-    std::size_t at = text.find(u'\\', 1);
-    if (at == std::u16string::npos) break;
-    if (at + 1 < text.size() && text[at + 1] == u'n') text.replace(at, 2, u"<br/>");
+  static constexpr std::u16string_view kBreak = u"<br/>";
+  std::u16string text;
+  text.reserve(entry.size() + entry.size() / 4);
+  for (std::size_t i = 0; i < entry.size(); ++i) {
+    if (i >= 1 && entry[i] == u'\\' && i + 1 < entry.size() && entry[i + 1] == u'n') {
+      text += kBreak;
+      ++i;
+    } else {
+      text += entry[i];
+    }
   }
   return text;
 }

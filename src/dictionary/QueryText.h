@@ -14,16 +14,12 @@ inline constexpr char16_t kLocalNotFoundPage[] =
     u"<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; \tcharset=utf-8\"/></head><body>"
     u"本地词库无法找到您查找的单词或短语，您可以点击输入框右侧的查询按钮，尝试查询网络释义</body></html>";
 
-// At most this many backslash-n separators of an entry become "<br/>".
-inline constexpr int kMaxEntryLineBreaks = 11;
-
 // The query as the suggestion lookup takes it: trailing spaces and no-break
 // spaces removed, then leading spaces (U+0020 only).
 std::u16string trimQuery(std::u16string_view text);
 
-// The entry with its first separators turned into "<br/>": a backslash at
-// position 1 or later followed by "n" is replaced; the search starts again
-// from position 1 and stops when no backslash is left or after 11 passes.
+// The entry with its line separators turned into "<br/>": every backslash
+// at position 1 or later that is followed by "n".
 std::u16string prepareEntry(std::u16string_view entry);
 
 // An entry split for the wordbook.

@@ -33,6 +33,7 @@ void DictionaryRequests::setResultView(platform::Hwnd view) { search_.setCallbac
 void DictionaryRequests::setPageWindow(platform::Hwnd page) {
   page_ = page;
   speech_.setCallbackWindow(page);
+  search_.setFailureWindow(page);
 }
 
 bool DictionaryRequests::queue(const std::optional<std::u16string>& request, ResponseHandler* handler,
@@ -47,6 +48,7 @@ bool DictionaryRequests::queue(const std::optional<std::u16string>& request, Res
 bool DictionaryRequests::sendSearch(std::u16string_view query, int kind) {
   if (query.empty()) return false;
   search_.setKind(kind);
+  if (kind == SearchReplyHandler::kSearch) lastSearch_ = std::u16string(query);
   return queue(buildSearchRequest(query, programIdentity(config_)), &search_, SLOT_DICTIONARY);
 }
 

@@ -76,6 +76,8 @@ public:
   PageUpdateHandler& pageUpdateHandler() { return pageUpdate_; }
   const AudioCache& audioCache() const { return cache_; }
   const std::u16string& lastPronouncedKey() const { return lastKey_; }
+  // The text of the last entry search sent (a box query or a linked word).
+  const std::u16string& lastSearchQuery() const { return lastSearch_; }
 
 private:
   bool sendSearch(std::u16string_view query, int kind);
@@ -90,6 +92,7 @@ private:
   PageUpdateHandler pageUpdate_;
   AudioCache cache_;
   std::u16string lastKey_;
+  std::u16string lastSearch_;
   NetworkWorker* worker_ = nullptr;
   PronunciationPlayer* player_ = &PronunciationPlayer::instance();
   platform::Hwnd page_ = platform::kNoWindow;

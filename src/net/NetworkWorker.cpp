@@ -191,6 +191,14 @@ void NetworkWorker::Core::receiveStep() {
     resendOrFail();
     return;
   }
+  // An answer the connection's end leaves incomplete (nothing, part of the
+  // header, less than its length, an unfinished chunk) is a failed request:
+  // the handler hears onError and the frame shows the failure, so no caller
+  // waits for an answer that will never come.
+  if (handler && !handler->endsWithClose()) {
+    state = NET_ERROR;
+    return;
+  }
   if (handler) handler->onClosed();
   closeSocket();
   clearCurrent();

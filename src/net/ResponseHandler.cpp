@@ -87,7 +87,7 @@ int ResponseHandler::onData(const char* bytes, int length) {
 void ResponseHandler::onError() {}
 
 void ResponseHandler::onClosed() {
-  if (headersDone_ && !failed_) onComplete();
+  if (endsWithClose()) onComplete();
 }
 
 std::string_view ResponseHandler::headerSection() const {

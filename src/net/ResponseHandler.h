@@ -45,8 +45,8 @@ public:
   virtual void onError();
   // The answer is complete. Base: undoes gzip content coding in place.
   virtual void onComplete();
-  // The server closed before the answer was complete. Base: completes the
-  // answer when its header section had arrived.
+  // The server closed an answer that ends with the connection (see
+  // endsWithClose). Base: completes it.
   virtual void onClosed();
 
   // True, once per answer, when the first look at the body finds the WML
@@ -56,6 +56,10 @@ public:
   bool complete() const { return complete_; }
   bool failed() const { return failed_; }
   bool headersDone() const { return headersDone_; }
+  // Whether the server closing the connection now ends this answer whole:
+  // its header section is in and it announced neither a length nor
+  // chunking. Any other answer that ends with the connection is cut short.
+  bool endsWithClose() const { return headersDone_ && !failed_ && !chunked_ && contentLength_ < 0; }
   bool gzipped() const { return gzipped_; }
   int contentLength() const { return contentLength_; }
   // The decoded body, followed by a zero byte; null only when an inflate

@@ -39,4 +39,11 @@ void SearchReplyHandler::onComplete() {
   }
 }
 
+// The request failed: the page shows what it has offline instead.
+void SearchReplyHandler::onError() {
+  const auto window = static_cast<platform::Hwnd>(failureWindow_.load());
+  if (window != platform::kNoWindow)
+    platform::postMessage(window, kSearchFailedMessage, static_cast<platform::WParam>(answerKind_.load()), 0);
+}
+
 }  // namespace lexora

@@ -32,6 +32,9 @@ public:
   static constexpr int kMoreSentences = 1;
   // The result view's message: a rendered page (UTF-8 copy) in wParam.
   static constexpr std::uint32_t kPageReadyMessage = 1329;
+  // The page's message when a request failed (no connection, no answer, an
+  // answer cut short): wParam is the kind it was asked as.
+  static constexpr std::uint32_t kSearchFailedMessage = 1460;
 
   explicit SearchReplyHandler(PageRenderer& renderer = PageRenderer::instance(),
                               UsageStats& stats = programStats());
@@ -39,6 +42,8 @@ public:
   // The result view that receives the pages; kNoWindow renders nothing.
   void setCallbackWindow(platform::Hwnd window) { window_ = static_cast<std::uint32_t>(window); }
   platform::Hwnd callbackWindow() const { return static_cast<platform::Hwnd>(window_.load()); }
+  // The page that hears of failed requests; kNoWindow: nobody.
+  void setFailureWindow(platform::Hwnd window) { failureWindow_ = static_cast<std::uint32_t>(window); }
   void setKind(int kind) { kind_ = kind; }
   int kind() const { return kind_; }
   // LocalHits: whether the last offline suggestion lookup left any word.
@@ -47,11 +52,13 @@ public:
 
   void reset() override;
   void onComplete() override;
+  void onError() override;
 
 private:
   PageRenderer& renderer_;
   UsageStats& stats_;
   std::atomic<std::uint32_t> window_{0};
+  std::atomic<std::uint32_t> failureWindow_{0};
   std::atomic<int> kind_{kSearch};
   std::atomic<int> answerKind_{kSearch};
   std::atomic<bool> localHits_{false};

@@ -161,6 +161,7 @@ int runModal(const resource::Dialog& tpl, Hwnd owner, DlgProc proc, LParam initP
   if (dialog == kNoWindow) return -1;
   running()[dialog].proc = proc;
   stack().push_back(dialog);
+  Hwnd focusBefore = getFocus();
   bool ownerWasEnabled = top != kNoWindow && enableWindow(top, false) == false;
   Hwnd firstTab = makeControls(dialog, tpl);
   LResult focusIt = sendMessage(dialog, WM_INITDIALOG, static_cast<WParam>(firstTab), initParam);
@@ -168,6 +169,8 @@ int runModal(const resource::Dialog& tpl, Hwnd owner, DlgProc proc, LParam initP
     showWindow(dialog, SW_SHOW);
     setActiveWindow(dialog);
     if (focusIt != 0 && firstTab != kNoWindow) setFocus(firstTab);
+    // Keys go to the dialog, never to the disabled window below it.
+    if (isWindow(dialog) && getTopLevel(getFocus()) != dialog) setFocus(dialog);
     serve(dialog);
   }
   int result = running()[dialog].ended ? running()[dialog].result : 0;
@@ -178,6 +181,9 @@ int runModal(const resource::Dialog& tpl, Hwnd owner, DlgProc proc, LParam initP
     enableWindow(top, true);
     setActiveWindow(top);
   }
+  // The owner gets back the focus it had, unless something took it since.
+  Hwnd now = getFocus();
+  if ((now == kNoWindow || !isWindow(now)) && isWindowVisible(focusBefore)) setFocus(focusBefore);
   return result;
 }
 

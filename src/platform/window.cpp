@@ -514,6 +514,57 @@ Hwnd windowFromPoint(Point p) {
 
 // ---- Z-order, focus, activation ---------------------------------------------
 
+namespace {
+
+// The top-level window that owns a top-level window (an owner given as a
+// child, such as a page that owns its soft-key bar, stands for its
+// top-level window); kNoWindow for an unowned one.
+Hwnd ownerTopLevel(const Window& w) {
+  if (w.parent != kNoWindow || w.owner == kNoWindow) return kNoWindow;
+  Hwnd top = getTopLevel(w.owner);
+  return top == w.handle ? kNoWindow : top;
+}
+
+// The window manager's rule: an owned top-level window always stays above
+// the window that owns it. A window found below its owner moves to just
+// above it (windows between keep their order), so raising an owner brings
+// what it owns along. Owner chains end (an owner is always older), so this
+// settles.
+void keepOwnedAbove() {
+  auto& tops = state().topLevels;
+  for (bool moved = true; moved;) {
+    moved = false;
+    for (std::size_t i = 0; i < tops.size() && !moved; ++i) {
+      Window* w = find(tops[i]);
+      Hwnd owner = w ? ownerTopLevel(*w) : kNoWindow;
+      if (owner == kNoWindow) continue;
+      auto at = std::find(tops.begin(), tops.begin() + static_cast<std::ptrdiff_t>(i), owner);
+      if (at == tops.begin() + static_cast<std::ptrdiff_t>(i)) continue;  // owner lies below: fine
+      Hwnd h = tops[i];
+      tops.erase(tops.begin() + static_cast<std::ptrdiff_t>(i));
+      tops.insert(at, h);
+      if (effectivelyVisible(*w)) invalidateScreen(visibleScreenRect(*w));
+      moved = true;
+    }
+  }
+}
+
+// The window that takes the activation in place of a disabled top-level
+// window: the topmost visible, enabled, activatable window it owns (a modal
+// dialog), followed down a chain of nested dialogs. kNoWindow when none.
+Hwnd modalWindowOf(Hwnd h) {
+  for (Hwnd t : state().topLevels) {
+    Window* w = find(t);
+    if (!w || w->destroying || ownerTopLevel(*w) != h) continue;
+    if (!(w->style & WS_VISIBLE) || (w->exStyle & WS_EX_NOACTIVATE)) continue;
+    if (!(w->style & WS_DISABLED)) return t;
+    if (Hwnd deeper = modalWindowOf(t); deeper != kNoWindow) return deeper;
+  }
+  return kNoWindow;
+}
+
+}  // namespace
+
 bool setWindowZOrder(Hwnd h, Hwnd insertAfter) {
   Window* w = find(h);
   if (!w || h == insertAfter) return false;
@@ -532,6 +583,7 @@ bool setWindowZOrder(Hwnd h, Hwnd insertAfter) {
   if (order == sib) return true;
   sib = std::move(order);
   if (effectivelyVisible(*w)) invalidateScreen(visibleScreenRect(*w));
+  if (w->parent == kNoWindow) keepOwnedAbove();
   return true;
 }
 
@@ -544,6 +596,9 @@ Hwnd setFocus(Hwnd h) {
   if (h != kNoWindow && (!w || w->destroying)) return kNoWindow;
   if (h != kNoWindow) {
     Hwnd top = getTopLevel(h);
+    // A window disabled by a modal dialog takes no keyboard input: the focus
+    // stays where the dialog has it, and the dialog stays on top.
+    if (!isWindowEnabled(top) && modalWindowOf(top) != kNoWindow) return kNoWindow;
     if (top != s.active) setActiveWindow(top);
   }
   s.focus = h;
@@ -557,6 +612,12 @@ Hwnd getFocus() { return onWindowThread() ? state().focus : kNoWindow; }
 bool setActiveWindow(Hwnd h) {
   Window* w = find(h);
   if (!w || w->parent != kNoWindow || w->destroying) return false;
+  // Activating a window disabled by a modal dialog activates the dialog.
+  if (w->style & WS_DISABLED)
+    if (Hwnd modal = modalWindowOf(h); modal != kNoWindow) {
+      setWindowZOrder(h, kHwndTop);  // the dialog comes along above it
+      return setActiveWindow(modal);
+    }
   State& s = state();
   setWindowZOrder(h, kHwndTop);
   if (w->exStyle & WS_EX_NOACTIVATE) return false;

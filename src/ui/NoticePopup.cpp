@@ -69,6 +69,7 @@ void NoticePopup::initialise(Hwnd dialog) {
   menuBar_ = menubar::create(dialog, kind_ == Question ? kMenuQuestion : kMenuOk);
   textControl_ = getDlgItem(dialog, kTextControlId);
   if (textControl_ != kNoWindow) previousText_ = setWindowProc(textControl_, &NoticePopup::textProc);
+  showText();
   place(popupPlace(getWindowRect(owner_)));
 }
 
@@ -90,6 +91,12 @@ void NoticePopup::relayout() {
   Hwnd main = programValues().mainWindow;
   if (!isWindow(main)) return;
   place(popupPlace(getWindowRect(main)));
+}
+
+// The message is the text control's own text as well, so it reads like
+// every other control's; painting draws it over the kind's pictures.
+void NoticePopup::showText() {
+  if (textControl_ != kNoWindow) setWindowText(textControl_, text_);
 }
 
 void NoticePopup::resize() {
@@ -182,6 +189,7 @@ LResult NoticePopup::dialogProc(Hwnd w, std::uint32_t msg, WParam wParam, LParam
       return 1;
     }
     case UM_POPUP_REPAINT:
+      self.showText();
       if (self.textControl_ != kNoWindow) invalidateRect(self.textControl_, nullptr, false);
       return 1;
     case UM_POPUP_RELAYOUT:

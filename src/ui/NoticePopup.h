@@ -49,6 +49,7 @@ private:
   void initialise(platform::Hwnd dialog);
   void place(const platform::Rect& screen);
   void relayout();
+  void showText();
   void resize();
   bool command(int id);
   void close();

@@ -119,38 +119,37 @@ TEST_F(DictionaryPageTest, ChoosingTheThirdSuggestionShowsItAndSelectsItsWord) {
   EXPECT_EQ(text::toUtf8(third), PageRenderer::instance().currentPhrase());
 }
 
-// A dictionary of one word whose entry has a phonetic line and twelve
+// A dictionary of one word whose entry has a phonetic line and twenty
 // further lines, built by the same tool as the fixture.
-std::string buildTwelveLineDictionary(const std::string& folder) {
+std::string buildLongEntryDictionary(const std::string& folder) {
   lxd::SourceEntries in;
   lxd::SourceEntry e;
   e.headword = "dozen";
   e.phonetic = "dRzn";
-  for (int i = 1; i <= 12; ++i) e.lines.push_back("L" + std::to_string(100 + i));
+  for (int i = 1; i <= 20; ++i) e.lines.push_back("L" + std::to_string(100 + i));
   in.english.push_back(e);
   lxd::BuildResult result;
   std::string error;
   EXPECT_TRUE(lxd::buildDictionary(std::move(in), lxd::BuildOptions(), result, error)) << error;
-  std::string path = folder + "twelve.lxd";
+  std::string path = folder + "long-entry.lxd";
   std::FILE* f = std::fopen(path.c_str(), "wb");
   std::fwrite(result.bytes.data(), 1, result.bytes.size(), f);
   std::fclose(f);
   return path;
 }
 
-TEST(DictionaryPageEntry, TheTwelfthSeparatorStaysAsWritten) {
+TEST(DictionaryPageEntry, EveryLineOfALongEntryIsALine) {
   std::string folder = std::filesystem::temp_directory_path().string() + "/";
-  std::string path = buildTwelveLineDictionary(folder);
+  std::string path = buildLongEntryDictionary(folder);
   {
     PageHarness handset(Screen::Small, path);
     std::u16string entry;
     ASSERT_TRUE(handset.dictionary().exactLookup(u"dozen", entry));
-    ASSERT_EQ(countOf(text::toUtf8(entry), "\\n"), 12);
+    ASSERT_EQ(countOf(text::toUtf8(entry), "\\n"), 20);
     handset.type(u"dozen");
     const std::string page = handset.shownPage();
-    EXPECT_NE(page.find("L111"), std::string::npos);
-    EXPECT_EQ(page.find("\\nL111"), std::string::npos);  // the eleventh became a line break
-    EXPECT_NE(page.find("\\nL112"), std::string::npos);  // the twelfth did not
+    for (int i = 101; i <= 120; ++i) EXPECT_NE(page.find("L" + std::to_string(i)), std::string::npos) << i;
+    EXPECT_EQ(page.find("\\n"), std::string::npos);  // no separator is left as text
   }
   std::filesystem::remove(path);
 }

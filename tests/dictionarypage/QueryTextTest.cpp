@@ -24,20 +24,21 @@ TEST(QueryText, TrimsTrailingBlanksAndLeadingSpacesOnly) {
   for (const Case& c : cases) EXPECT_EQ(trimQuery(c.in), c.out);
 }
 
-// Twelve separators: the first eleven become line breaks, the twelfth stays
-// as the two characters backslash and "n".
-TEST(QueryText, TurnsAtMostElevenSeparatorsIntoLineBreaks) {
+// Every separator becomes a line break, however many lines the entry has
+// (long entries such as 打 or 好 have dozens); other backslashes stay.
+TEST(QueryText, TurnsEverySeparatorIntoALineBreak) {
   std::u16string entry = u"[x]";
   std::u16string expected = u"[x]";
-  for (int i = 1; i <= 12; ++i) {
-    std::u16string line = u"l" + std::u16string(1, static_cast<char16_t>(u'a' + i));
+  for (int i = 1; i <= 40; ++i) {
+    std::u16string line = u"l" + std::u16string(1, static_cast<char16_t>(u'A' + i));
     entry += u"\\n" + line;
-    expected += (i <= 11 ? u"<br/>" : u"\\n") + line;
+    expected += u"<br/>" + line;
   }
   EXPECT_EQ(prepareEntry(entry), expected);
   EXPECT_EQ(prepareEntry(u"n. 苹果\\nn. 公司"), u"n. 苹果<br/>n. 公司");
+  EXPECT_EQ(prepareEntry(u"a\\b\\nc\\nd"), u"a\\b<br/>c<br/>d");  // a stray backslash stops nothing
   EXPECT_EQ(prepareEntry(u"\\nfirst"), u"\\nfirst");  // position 0 is never looked at
-  EXPECT_EQ(prepareEntry(u"a\\"), u"a\\");           // a last backslash ends the work
+  EXPECT_EQ(prepareEntry(u"a\\"), u"a\\");
   EXPECT_EQ(prepareEntry(u""), u"");
 }
 

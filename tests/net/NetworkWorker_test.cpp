@@ -99,7 +99,6 @@ TEST_F(Worker, AnswerFormsOffARealSocket) {
                                              pause(50), send("</lexordict>"), drain()},
        "complete", "<lexordict/></lexordict>"},
       {"gzip", {readRequest(), send(gzipAnswer()), drain()}, "complete", "<lexordict>zipped</lexordict>"},
-      {"closed before the headers ended", {readRequest(), send("HTTP/1.1 200 OK\r\nContent-")}, "closed", ""},
   };
   std::vector<Script> scripts;
   for (const AnswerCase& c : cases) scripts.push_back(c.script);
@@ -151,6 +150,14 @@ TEST_F(Worker, FailuresEndInOnErrorWithStatusFiveThenSeven) {
       {"answer past the body bound", {readRequest(), send("HTTP/1.1 200 OK\r\nContent-Length: 99999999\r\n\r\n"), drain()},
        kRequest},
       {"partial send", {pause(5000)}, huge},
+      // Answers that the server's close leaves incomplete are failures too:
+      // nobody waits for the rest.
+      {"closed without a byte", {readRequest()}, kRequest},
+      {"closed inside the header", {readRequest(), send("HTTP/1.1 200 OK\r\nContent-")}, kRequest},
+      {"closed before the length was reached", {readRequest(), send("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nhalf")},
+       kRequest},
+      {"closed inside a chunk",
+       {readRequest(), send("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n9\r\nWiki")}, kRequest},
   };
   std::vector<Script> scripts;
   for (const FailureCase& c : cases) scripts.push_back(c.script);

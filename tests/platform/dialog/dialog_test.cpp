@@ -2,6 +2,7 @@
 // set-up with its "done" key, and message boxes, on the headless display.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "platform/controls.h"
@@ -105,6 +106,54 @@ TEST_F(Dialogs, ControlsComeFromTheTemplateInDialogUnitsAndTheOwnerWaitsDisabled
   EXPECT_TRUE(isWindowEnabled(owner));
   EXPECT_EQ(getActiveWindow(), owner);
   EXPECT_EQ(activeDialog(), kNoWindow);
+}
+
+// The window manager's rules while a modal dialog is up: whatever the
+// program does to its disabled owner (raise it, activate it, focus one of
+// its children — as a focus restore posted just before the dialog opened
+// does), the dialog stays the topmost, active window and keeps the keys.
+// Afterwards the owner gets its focus back.
+TEST_F(Dialogs, TheDisabledOwnerNeverComesAboveItsDialog) {
+  Hwnd edit = createWindow({.className = "EDIT", .style = WS_CHILD | WS_VISIBLE, .rect = {4, 4, 100, 24},
+                            .parent = owner, .id = 7});
+  setFocus(edit);
+  struct Step { const char* name; std::function<void()> act; };
+  const std::vector<Step> steps = {
+      {"focus a child of the owner", [edit] { setFocus(edit); }},
+      {"activate the owner", [this] { setActiveWindow(owner); }},
+      {"raise the owner", [this] { bringWindowToTop(owner); }},
+      {"show the owner again", [this] { showWindow(owner, SW_SHOW); }},
+  };
+  int got = run([&] {
+    Hwnd d = activeDialog();
+    ASSERT_NE(d, kNoWindow);
+    EXPECT_EQ(getTopLevel(getFocus()), d) << "a dialog without tab stops takes the keys itself";
+    for (const Step& step : steps) {
+      step.act();
+      std::vector<Hwnd> tops = getTopLevelWindows();
+      auto at = [&](Hwnd w) { return std::find(tops.begin(), tops.end(), w) - tops.begin(); };
+      EXPECT_LT(at(d), at(owner)) << step.name;
+      EXPECT_EQ(getActiveWindow(), d) << step.name;
+      EXPECT_NE(getFocus(), edit) << step.name;
+    }
+    endDialog(d, IDOK);
+  });
+  EXPECT_EQ(got, IDOK);
+  EXPECT_EQ(getActiveWindow(), owner);
+  EXPECT_EQ(getFocus(), edit) << "the owner's focus comes back";
+}
+
+// Owned windows keep their place above their owner when it is raised, in
+// the order they had; an unowned window can still go above both.
+TEST_F(Dialogs, RaisingAnOwnerBringsWhatItOwnsAlong) {
+  Hwnd first = createWindow({.className = "main", .style = WS_POPUP | WS_VISIBLE, .rect = {0, 0, 50, 50}, .parent = owner});
+  Hwnd second = createWindow({.className = "main", .style = WS_POPUP | WS_VISIBLE, .rect = {0, 0, 50, 50}, .parent = owner});
+  Hwnd other = createWindow({.className = "main", .style = WS_VISIBLE, .rect = {0, 26, 240, 320}});
+  ASSERT_EQ(getTopLevelWindows().front(), other);
+  bringWindowToTop(owner);
+  EXPECT_EQ(getTopLevelWindows(), (std::vector<Hwnd>{second, first, owner, other}));
+  setWindowZOrder(first, kHwndBottom);
+  EXPECT_EQ(getTopLevelWindows(), (std::vector<Hwnd>{second, first, owner, other})) << "never below its owner";
 }
 
 TEST_F(Dialogs, TheCloseMessageEndsWithWhatTheProcedureSays) {
