@@ -81,7 +81,7 @@ endfunction()
 
 # Called once at the end of the top-level CMakeLists.txt.
 function(lexora_make_label_targets)
-  foreach(label unit threads integration e2e fuzz-smoke)
+  foreach(label unit threads integration e2e journey fuzz-smoke)
     get_property(targets GLOBAL PROPERTY LEXORA_TEST_TARGETS_${label})
     add_custom_target(tests_${label})
     if(targets)

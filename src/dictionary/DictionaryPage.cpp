@@ -92,7 +92,13 @@ Hwnd DictionaryPage::create(Hwnd frame, const Rect& rect, int controlId) {
   requests_.setFrameWindow(frame_);
   if (worker_) worker_->setFirstConnectWindow(window_);  // a worker given before the page was made
 
+  // The title icon, the speaker that online entries draw beside the
+  // phonetic (its link plays the pronunciation) and the logo, then the
+  // phonetic pictures.
   view_.setPictureFolder(programPath(u"img\\"));
+  view_.registerPicture(u"titleiconsmall.gif");
+  view_.registerPicture(u"audio.gif");
+  view_.registerPicture(programConfig().logoNameText());
   registerPhoneticPictures(view_);
   view_.loadPageFile(programPath(programConfig().startPageNameText()));
   programStats().increment(StatCounter::IndexDisplay);

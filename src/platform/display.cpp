@@ -146,6 +146,15 @@ Kind chooseKind() {
   return Kind::Sdl;
 }
 
+// The handset is the desktop window: when its program's main window is
+// minimised the desktop window is iconified, and it comes back when the
+// main window shows again (a second launch).
+void followMinimise(Hwnd window, bool minimised) {
+  if (state().kind != Kind::Sdl || window != getMainWindow()) return;
+  if (minimised) sdl::minimise();
+  else sdl::raise();
+}
+
 bool open(const Options& o) {
   close();
   State& s = state();
@@ -162,6 +171,7 @@ bool open(const Options& o) {
   setDesktopPainter(paintDesktop);
   setPaintHook(afterPaint);
   setPenFilter(penFilter);
+  setMinimiseHook(followMinimise);
   setScreenSurface(s.surface.get());
   requestRepaint();
   return true;
@@ -175,6 +185,7 @@ void close() {
   setPaintHook(nullptr);
   setDesktopPainter(nullptr);
   setPenFilter(nullptr);
+  setMinimiseHook(nullptr);
   s.surface.reset();
   s.keys = {};
   s.handler = nullptr;
@@ -221,6 +232,9 @@ void requestFront() {
   queueCall([] {
     Hwnd main = getMainWindow();
     if (main == kNoWindow) return;
+    // Showing a minimised window brings back what it owns; activating it
+    // raises those with it, and the topmost of them that takes the
+    // activation (a popup over the main window) has it last.
     if (!isWindowVisible(main)) showWindow(main, SW_SHOWNA);
     setActiveWindow(main);
     std::vector<Hwnd> owned;

@@ -57,10 +57,11 @@ void raise();
 // Nothing on the headless display.
 void setBusyCursor(bool busy);
 
-// What a second launch asks of the running copy; safe from any thread. From
-// the loop: shows the main window again if it was minimised, makes it active
-// with the windows it owns above it (the last of them active), and raises
-// the SDL window.
+// What a second launch asks of the running copy, and what restoring the SDL
+// window from the desktop does; safe from any thread. From the loop: shows
+// the main window again if it was minimised (with the windows it owns, as
+// they were), makes it active (a modal popup over it keeps the activation)
+// and raises the SDL window.
 void requestFront();
 
 // ---- Soft keys -----------------------------------------------------------

@@ -11,7 +11,10 @@ bool open(int width, int height, int scale);
 void close();
 // Shows the surface in the window.
 void present(const gdi::Surface& surface);
+// Restores the window when it was iconified and raises it.
 void raise();
+// Iconifies the window (the program went to the background).
+void minimise();
 // The wait cursor over the window while `busy`, the arrow otherwise.
 void setBusyCursor(bool busy);
 

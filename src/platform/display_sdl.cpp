@@ -26,6 +26,7 @@ struct State {
   int scale = 1;
   int sourceId = 0;
   bool penDown = false;
+  bool minimised = false;  // iconified on the desktop
 };
 
 State& state() {
@@ -126,6 +127,13 @@ void handle(const SDL_Event& e) {
       break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED) requestRepaint();
+      // Restored from the desktop (its task bar, a window switcher): the
+      // program comes back to the front as after a second launch.
+      if (e.window.event == SDL_WINDOWEVENT_RESTORED && s.minimised) {
+        s.minimised = false;
+        requestFront();
+      }
+      if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) s.minimised = true;
       break;
     default:
       break;
@@ -182,7 +190,20 @@ void present(const gdi::Surface& surface) {
 }
 
 void raise() {
-  if (state().window) SDL_RaiseWindow(state().window);
+  State& s = state();
+  if (!s.window) return;
+  if (s.minimised || (SDL_GetWindowFlags(s.window) & SDL_WINDOW_MINIMIZED)) {
+    s.minimised = false;
+    SDL_RestoreWindow(s.window);
+  }
+  SDL_RaiseWindow(s.window);
+}
+
+void minimise() {
+  State& s = state();
+  if (!s.window) return;
+  s.minimised = true;
+  SDL_MinimizeWindow(s.window);
 }
 
 void setBusyCursor(bool busy) {

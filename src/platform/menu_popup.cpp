@@ -352,9 +352,13 @@ void attachToMenuBars() {
     int command = trackPopupMenu(m, TPM_RIGHTALIGN | TPM_BOTTOMALIGN | TPM_RETURNCMD, at.right, at.top, owner);
     if (command != 0) postMessage(owner, WM_COMMAND, static_cast<WParam>(command), 0);
   });
-  // Automation's `menu` command asks the live popup, greyed items and all.
+  // Automation's `menu` command asks the live popup, greyed items and all,
+  // after its owner has brought it up to date as it does before the popup
+  // opens (WM_INITMENUPOPUP), so the choice sees what a user would see.
   menubar::setLiveCommandState([](Hwnd bar, int position, int command) {
-    unsigned state = getMenuState(menuBarPopup(bar, position), static_cast<unsigned>(command), MF_BYCOMMAND);
+    Hmenu popup = menuBarPopup(bar, position);
+    sendMessage(menubar::ownerOf(bar), WM_INITMENUPOPUP, static_cast<WParam>(popup), position);
+    unsigned state = getMenuState(popup, static_cast<unsigned>(command), MF_BYCOMMAND);
     if (state == 0xFFFFFFFFu) return -1;
     return (state & (MF_GRAYED | MF_DISABLED)) ? 0 : 1;
   });

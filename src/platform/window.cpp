@@ -82,6 +82,15 @@ std::vector<Hwnd>& siblingsOf(const Window& w) {
   return state().topLevels;
 }
 
+// The top-level window that owns a top-level window (an owner given as a
+// child, such as a page that owns its soft-key bar, stands for its
+// top-level window); kNoWindow for an unowned one.
+Hwnd ownerTopLevel(const Window& w) {
+  if (w.parent != kNoWindow || w.owner == kNoWindow) return kNoWindow;
+  Hwnd top = getTopLevel(w.owner);
+  return top == w.handle ? kNoWindow : top;
+}
+
 // The rectangle a new window gets: a top-level window with a default
 // field takes the whole desktop area; a child's default fields are 0.
 Rect initialRect(const CreateArgs& args, bool child) {
@@ -343,13 +352,51 @@ bool isWindow(Hwnd h) {
 
 // ---- Geometry, visibility and state -------------------------------------------
 
+namespace {
+
+// Whether `w` is owned, directly or down a chain of owners, by the
+// top-level window `top`.
+bool ownedBy(const Window& w, Hwnd top) {
+  for (Hwnd owner = ownerTopLevel(w); owner != kNoWindow;) {
+    if (owner == top) return true;
+    Window* o = find(owner);
+    owner = o ? ownerTopLevel(*o) : kNoWindow;
+  }
+  return false;
+}
+
+// The visible windows `top` owns go with it when it is minimised and come
+// back with it: each is marked, so nothing that was hidden before returns.
+void hideOwnedWindows(Hwnd top) {
+  for (Hwnd t : std::vector<Hwnd>(state().topLevels)) {
+    Window* w = find(t);
+    if (!w || !(w->style & WS_VISIBLE) || !ownedBy(*w, top)) continue;
+    showWindow(t, SW_HIDE);
+    if (Window* again = find(t)) again->hiddenWithOwner = true;
+  }
+}
+
+void showOwnedWindows(Hwnd top) {
+  std::vector<Hwnd> tops = state().topLevels;
+  for (auto it = tops.rbegin(); it != tops.rend(); ++it) {  // bottom up: the order stays
+    Window* w = find(*it);
+    if (!w || !w->hiddenWithOwner || !ownedBy(*w, top)) continue;
+    w->hiddenWithOwner = false;
+    showWindow(*it, SW_SHOWNA);
+  }
+}
+
+}  // namespace
+
 bool showWindow(Hwnd h, int command) {
   Window* w = find(h);
   if (!w) return false;
   bool was = w->style & WS_VISIBLE;
   bool show = command != SW_HIDE && command != SW_MINIMIZE;
+  bool topLevel = w->parent == kNoWindow;
+  if (show) w->hiddenWithOwner = false;
   if (show == was) {
-    if (show && command != SW_SHOWNA && w->parent == kNoWindow) setActiveWindow(h);
+    if (show && command != SW_SHOWNA && topLevel) setActiveWindow(h);
     return was;
   }
   sendMessage(h, WM_SHOWWINDOW, show ? 1 : 0, 0);
@@ -358,13 +405,32 @@ bool showWindow(Hwnd h, int command) {
   if (show) {
     w->style |= WS_VISIBLE;
     invalidateScreen(visibleScreenRect(*w));
-    if (w->parent == kNoWindow && command != SW_SHOWNA) setActiveWindow(h);
+    if (topLevel && w->minimised) {
+      w->minimised = false;
+      showOwnedWindows(h);
+      if (state().minimiseHook) state().minimiseHook(h, false);
+    }
+    if (topLevel && command != SW_SHOWNA) setActiveWindow(h);
   } else {
     invalidateScreen(visibleScreenRect(*w));
     w->style &= ~WS_VISIBLE;
-    if (w->parent == kNoWindow) activateNext(h);
+    if (topLevel && command == SW_MINIMIZE) {
+      w->minimised = true;
+      hideOwnedWindows(h);
+      if (state().minimiseHook) state().minimiseHook(h, true);
+    }
+    if (topLevel) activateNext(h);
   }
   return was;
+}
+
+bool isMinimised(Hwnd h) {
+  Window* w = find(h);
+  return w && w->minimised;
+}
+
+void setMinimiseHook(std::function<void(Hwnd, bool)> hook) {
+  if (onWindowThread()) state().minimiseHook = std::move(hook);
 }
 
 bool isWindowVisible(Hwnd h) {
@@ -515,15 +581,6 @@ Hwnd windowFromPoint(Point p) {
 // ---- Z-order, focus, activation ---------------------------------------------
 
 namespace {
-
-// The top-level window that owns a top-level window (an owner given as a
-// child, such as a page that owns its soft-key bar, stands for its
-// top-level window); kNoWindow for an unowned one.
-Hwnd ownerTopLevel(const Window& w) {
-  if (w.parent != kNoWindow || w.owner == kNoWindow) return kNoWindow;
-  Hwnd top = getTopLevel(w.owner);
-  return top == w.handle ? kNoWindow : top;
-}
 
 // The window manager's rule: an owned top-level window always stays above
 // the window that owns it. A window found below its owner moves to just

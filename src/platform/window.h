@@ -302,11 +302,20 @@ inline constexpr int SW_SHOWNORMAL = 1;
 inline constexpr int SW_SHOW = 5;
 inline constexpr int SW_MINIMIZE = 6;
 inline constexpr int SW_SHOWNA = 8;
+inline constexpr int SW_RESTORE = 9;
 
 // Shows or hides (WM_SHOWWINDOW, then a repaint of the uncovered area). Returns
 // whether the window was visible before. SW_MINIMIZE hides a top-level window
-// (the handset's "minimise" sends the program to the background).
+// (the handset's "minimise" sends the program to the background) together
+// with the visible windows it owns (its soft-key bars, a popup); showing it
+// again (any show command) brings back exactly those. SW_RESTORE shows and
+// activates, as SW_SHOW does.
 bool showWindow(Hwnd window, int command);
+bool isMinimised(Hwnd window);
+// Told whenever a top-level window is minimised (true) or shown again after
+// it was (false): the display iconifies its desktop window with the main
+// window.
+void setMinimiseHook(std::function<void(Hwnd window, bool minimised)> hook);
 // The window and every ancestor are visible.
 bool isWindowVisible(Hwnd window);
 

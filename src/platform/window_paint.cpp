@@ -116,6 +116,7 @@ void resetPaint() {
   s.desktopInvalid = {};
   s.repaintRequested = false;
   s.paintHook = nullptr;
+  s.minimiseHook = nullptr;
   s.desktopPainter = nullptr;
 }
 

@@ -37,6 +37,8 @@ struct Window {
   bool destroying = false;
   bool inPaintPass = false;    // paintClip below is the one to use
   Rect paintClip;              // screen coordinates
+  bool minimised = false;      // top-level: hidden by SW_MINIMIZE, not yet shown again
+  bool hiddenWithOwner = false;  // top-level: hidden because its owner was minimised
   bool shaped = false;         // `shape` (window coordinates) limits it and its children
   gdi::Region shape;
 };
@@ -115,6 +117,7 @@ struct State {
   Rect desktopInvalid;  // screen area that no window may cover: repaint it
   bool repaintRequested = false;
   std::function<void()> paintHook;
+  std::function<void(Hwnd, bool)> minimiseHook;
   std::function<void(gdi::Dc&, const Rect&)> desktopPainter;
 };
 

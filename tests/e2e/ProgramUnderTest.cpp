@@ -120,19 +120,74 @@ bool ProgramUnderTest::install() {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-bool ProgramUnderTest::start(const std::string& binary) {
-  std::string path = programFolder() + binary;
-  pid_ = fork();
-  if (pid_ == 0) {
+bool ProgramUnderTest::installPackage() {
+  const std::string installer = std::string(LEXORA_BINARY_DIR) + "/tools/installer/lexora-installer";
+  const std::string package = std::string(LEXORA_BINARY_DIR) + "/package";
+  pid_t child = fork();
+  if (child == 0) {
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
     setenv("LEXORA_DEVICE", device_.c_str(), 1);
-    setenv("LEXORA_AUTOMATION", socketPath_.c_str(), 1);
     setenv("LEXORA_HEADLESS", "1", 1);
     setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+    unsetenv("LEXORA_AUTOMATION");
+    execl(installer.c_str(), installer.c_str(), "install", package.c_str(), "--accept-terms",
+          static_cast<char*>(nullptr));
     _exit(127);
   }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+namespace {
+
+// In a freshly forked child: the environment the program runs in, then the
+// program itself.
+[[noreturn]] void execProgram(const std::string& path, const std::string& device, const std::string& socketPath,
+                              const ProgramUnderTest::StartOptions& options) {
+  setenv("LEXORA_DEVICE", device.c_str(), 1);
+  if (socketPath.empty()) unsetenv("LEXORA_AUTOMATION");
+  else setenv("LEXORA_AUTOMATION", socketPath.c_str(), 1);
+  if (options.headless) {
+    setenv("LEXORA_HEADLESS", "1", 1);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+  } else {
+    unsetenv("LEXORA_HEADLESS");
+    unsetenv("SDL_VIDEODRIVER");
+    unsetenv("WAYLAND_DISPLAY");
+    setenv("DISPLAY", options.display.c_str(), 1);
+  }
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  for (const std::string& entry : options.environment) putenv(strdup(entry.c_str()));
+  execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+  _exit(127);
+}
+
+}  // namespace
+
+bool ProgramUnderTest::start(const std::string& binary) { return start(binary, StartOptions{}); }
+
+bool ProgramUnderTest::start(const std::string& binary, const StartOptions& options) {
+  std::string path = programFolder() + binary;
+  pid_ = fork();
+  if (pid_ == 0) execProgram(path, device_, socketPath_, options);
   return pid_ > 0 && client_.connect(socketPath_, 15000, pid_);
+}
+
+int ProgramUnderTest::launchAgain(const std::string& binary, const StartOptions& options, int waitMs) {
+  std::string path = programFolder() + binary;
+  pid_t second = fork();
+  if (second == 0) execProgram(path, device_, "", options);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+  while (std::chrono::steady_clock::now() < deadline) {
+    int status = 0;
+    if (waitpid(second, &status, WNOHANG) == second) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  kill(second, SIGKILL);
+  waitpid(second, nullptr, 0);
+  return -1;
 }
 
 std::vector<std::string> ProgramUnderTest::command(const std::string& line, int timeoutMs) {

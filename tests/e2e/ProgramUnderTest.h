@@ -34,9 +34,26 @@ public:
 
   // `cmake --install` of the build into the program folder. False on failure.
   bool install();
+  // Installs the way `scripts/run` does: the build's installation package
+  // through the installer stand-in and the package's setup library, with
+  // the terms accepted. The program is then "LexoraDict.exe".
+  bool installPackage();
+
+  struct StartOptions {
+    // Headless (the screen in memory) or, when false, an SDL window on the
+    // X display named by `display`.
+    bool headless = true;
+    std::string display;
+    // More NAME=VALUE environment entries (an audio driver, say).
+    std::vector<std::string> environment;
+  };
   // Starts the installed program (or `binary`, a path relative to the
   // program folder) and waits for its automation socket. False on failure.
   bool start(const std::string& binary = "lexoradict");
+  bool start(const std::string& binary, const StartOptions& options);
+  // Runs the installed program once more as a second launch does and
+  // returns its exit status (-1 when it did not end within the wait).
+  int launchAgain(const std::string& binary, const StartOptions& options, int waitMs = 10000);
   // Sends one command line and returns the whole answer: the first line
   // ("ok …" or "error …") and, for multi-line answers, the lines up to the
   // closing "." (without it, with the extra leading dots removed).

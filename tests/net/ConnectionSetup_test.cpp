@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "DeviceFolder.h"
-#include "ScriptedServer.h"
+#include "support/ScriptedServer.h"
 #include "WorkerHarness.h"
 #include "net/ConnectionSetup.h"
 #include "net/DeviceImei.h"

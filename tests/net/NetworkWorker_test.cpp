@@ -11,7 +11,7 @@
 
 #include "GzipFixture.h"
 #include "app/UsageStats.h"
-#include "ScriptedServer.h"
+#include "support/ScriptedServer.h"
 #include "WorkerHarness.h"
 #include "net/NetworkWorker.h"
 #include "platform/connmgr.h"

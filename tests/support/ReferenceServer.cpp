@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "platform/device.h"
 
@@ -145,6 +147,11 @@ void ReferenceServer::mapHosts() const {
   platform::device::Profile profile = platform::device::profile();
   profile.hosts = platform::device::parseProfile(hostsSection(), complaints).hosts;
   platform::device::setProfile(profile, true);
+}
+
+std::string ReferenceServer::log() const {
+  std::ifstream in(state_ + "/server.log", std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
 }
 
 }  // namespace lexora::test

@@ -41,6 +41,9 @@ public:
   std::string hostsSection() const;
   // Puts those lines into the running handset's profile.
   void mapHosts() const;
+  // What the server logged so far (one line per request, without the
+  // login's query).
+  std::string log() const;
 
 private:
   bool addAccount(const Account& account) const;

@@ -174,6 +174,30 @@ TEST_F(Display, RequestFrontFromAnotherThreadRestoresTheMainWindowAndItsDialog) 
   EXPECT_EQ(tops[1], main);
 }
 
+// Minimising takes the visible windows the main window owns (its bars, a
+// popup, also those owned through a child) along and brings back exactly
+// those; a window hidden before stays hidden.
+TEST_F(Display, MinimiseTakesTheOwnedWindowsAlongAndRestoreBringsThemBack) {
+  Hwnd main = window("plain", {kUseDefault, kUseDefault, kUseDefault, kUseDefault});
+  Hwnd page = createWindow({.className = "plain", .style = WS_CHILD | WS_VISIBLE, .rect = {0, 0, 100, 100}, .parent = main});
+  auto owned = [](Hwnd owner, bool visible) {
+    return createWindow({.className = "plain", .style = visible ? WS_VISIBLE : 0u, .rect = {0, 0, 40, 40}, .parent = owner});
+  };
+  Hwnd bar = owned(main, true), pageBar = owned(page, true), hiddenBar = owned(page, false);
+  std::vector<std::pair<Hwnd, bool>> told;
+  setMinimiseHook([&](Hwnd w, bool minimised) { told.emplace_back(w, minimised); });
+  showWindow(main, SW_MINIMIZE);
+  EXPECT_TRUE(isMinimised(main));
+  for (Hwnd w : {main, bar, pageBar, hiddenBar}) EXPECT_FALSE(isWindowVisible(w));
+  std::thread([] { display::requestFront(); }).join();
+  pumpPending();
+  EXPECT_FALSE(isMinimised(main));
+  for (Hwnd w : {main, bar, pageBar}) EXPECT_TRUE(isWindowVisible(w));
+  EXPECT_FALSE(isWindowVisible(hiddenBar));
+  EXPECT_EQ(told, (std::vector<std::pair<Hwnd, bool>>{{main, true}, {main, false}}));
+  setMinimiseHook(nullptr);
+}
+
 TEST_F(Display, KindFromTheEnvironment) {
   struct Case {
     const char* driver;
