@@ -20,6 +20,11 @@ namespace journey {
 // usable again: no popup, the main window enabled and active below nothing,
 // the keyboard focus inside it.
 ::testing::AssertionResult popupDismissed(Handset& handset);
+// "Small" or "Big": the name of a journey's screen-class instance.
+inline std::string screenName(const ::testing::TestParamInfo<Screen>& info) {
+  return info.param.width == kSmallScreen.width ? "Small" : "Big";
+}
+
 // The main window (class LEXORADICT) as `tree` shows it.
 std::optional<WindowLine> mainWindow(Handset& handset);
 

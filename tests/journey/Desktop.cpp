@@ -183,13 +183,16 @@ bool Desktop::activate(const std::string& window) {
   return !run("xdotool windowactivate --sync " + window + " getactivewindow").empty();
 }
 
+// xwininfo gives the client area's place on the root window (xdotool's
+// geometry is off by the window manager's frame).
 bool Desktop::geometry(const std::string& window, int& left, int& top, int& right, int& bottom) {
-  std::string out = run("xdotool getwindowgeometry --shell " + window);
+  std::string out = run("xwininfo -id " + window);
   auto value = [&](const std::string& name) {
-    std::size_t at = out.find(name + "=");
-    return at == std::string::npos ? -1 : std::atoi(out.c_str() + at + name.size() + 1);
+    std::size_t at = out.find(name);
+    return at == std::string::npos ? -1 : std::atoi(out.c_str() + at + name.size());
   };
-  int x = value("X"), y = value("Y"), w = value("WIDTH"), h = value("HEIGHT");
+  int x = value("Absolute upper-left X:"), y = value("Absolute upper-left Y:");
+  int w = value("Width:"), h = value("Height:");
   if (x < 0 || y < 0 || w <= 0 || h <= 0) return false;
   left = x;
   top = y;

@@ -29,6 +29,16 @@ public:
   // Distinct colours inside `area` (a plain fill has one; text and
   // pictures many).
   int distinctColours(const platform::Rect& area) const;
+  // Where `needle` appears inside `area`, drawn at its own size or scaled
+  // (1.5× and 2× are tried too, as a big screen may draw pictures): the
+  // top-left corner and the size it is drawn at, or x = -1 when nowhere.
+  // Its ink (opaque pixels that are not white) must match: a picture's
+  // white margin may be drawn over by what lies next to it, and scaled
+  // edges blend, so each ink pixel may differ a little and a few may miss.
+  struct Found {
+    int x = -1, y = -1, width = 0, height = 0;
+  };
+  Found find(const Picture& needle, const platform::Rect& area) const;
   // Writes the picture (for a failing journey's record).
   bool save(const std::string& path) const;
 

@@ -143,8 +143,7 @@ TEST_P(PopupJourney, FailedLookUpAfterDetailShowsTheErrorOnTop) {
   EXPECT_EQ(boxText(h), "apple");
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, PopupJourney, ::testing::ValuesIn(kScreens),
-                         [](const auto& info) { return std::string(info.param.name == kSmallScreen.name ? "Small" : "Big"); });
+INSTANTIATE_TEST_SUITE_P(Screens, PopupJourney, ::testing::ValuesIn(kScreens), screenName);
 
 }  // namespace
 }  // namespace journey

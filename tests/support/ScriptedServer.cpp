@@ -37,6 +37,12 @@ ScriptedServer::ScriptedServer(std::vector<Script> scripts)
   thread_ = std::thread([this] { serve(); });
 }
 
+ScriptedServer::ScriptedServer(std::vector<Route> routes)
+    : routes_(std::move(routes)), stopFd_(::eventfd(0, EFD_CLOEXEC)) {
+  listener_ = listenOnLoopback(port_);
+  thread_ = std::thread([this] { serve(); });
+}
+
 ScriptedServer::~ScriptedServer() {
   {
     std::lock_guard lock(mutex_);
@@ -70,7 +76,8 @@ void ScriptedServer::serve() {
       std::lock_guard lock(mutex_);
       perConnection_.push_back(0);
     }
-    if (!scripts_.empty()) play(client, scripts_[std::min(served, scripts_.size() - 1)]);
+    if (!routes_.empty()) route(client);
+    else if (!scripts_.empty()) play(client, scripts_[std::min(served, scripts_.size() - 1)]);
     ::close(client);
   }
 }
@@ -99,6 +106,24 @@ void ScriptedServer::play(int client, const Script& script) {
     }
     if (!ok) return;
   }
+}
+
+// Reads the request, then plays the answer of the first route it matches.
+void ScriptedServer::route(int client) {
+  if (!readOne(client)) return;
+  const std::string request = lastRequest();
+  const Route* chosen = &routes_.back();
+  for (const Route& r : routes_)
+    if (request.find(r.match) != std::string::npos) {
+      chosen = &r;
+      break;
+    }
+  play(client, chosen->answer);
+}
+
+std::string ScriptedServer::lastRequest() const {
+  std::lock_guard lock(mutex_);
+  return requests_.empty() ? std::string() : requests_.back();
 }
 
 // Reads one request; a length header says how much body follows.

@@ -33,9 +33,20 @@ inline Step sendBytewise(std::string data) { return {Step::kSendBytewise, std::m
 inline Step pause(int ms) { return {Step::kPause, {}, ms}; }
 inline Step drain() { return {Step::kDrain, {}, 0}; }
 
+// A routed answer: played, after the request has been read, on every
+// connection whose request holds `match` (the first route that matches;
+// the last route when none does).
+struct Route {
+  std::string match;
+  Script answer;
+};
+
 class ScriptedServer {
 public:
   explicit ScriptedServer(std::vector<Script> scripts);
+  // Answers chosen by what each request asks for, whatever the order of
+  // the connections (a program may interleave requests of several kinds).
+  explicit ScriptedServer(std::vector<Route> routes);
   ~ScriptedServer();
 
   std::uint16_t port() const { return port_; }
@@ -45,11 +56,14 @@ public:
 
 private:
   void serve();
+  void route(int client);
+  std::string lastRequest() const;
   void play(int client, const Script& script);
   bool readOne(int client);
   bool sleepFor(int ms);
 
   std::vector<Script> scripts_;
+  std::vector<Route> routes_;
   int listener_ = -1;
   int stopFd_ = -1;
   std::uint16_t port_ = 0;
