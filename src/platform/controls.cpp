@@ -17,7 +17,7 @@ std::optional<gdi::Color> colorFromResult(LResult result) {
                   static_cast<int>(result & 0xFF));
 }
 
-int scrollBarWidth() { return std::max(6, 13 * device::logicalDpi() / 96); }
+int scrollBarWidth() { return std::max(5, 6 * device::logicalDpi() / 96); }
 
 void notifyParent(Hwnd control, unsigned code) {
   Hwnd parent = getParent(control);

@@ -159,8 +159,12 @@ inline constexpr std::size_t kMaxListItemText = 4096;
 
 // ---- For the platform's own modules -------------------------------------------------
 
-// The width of a vertical scroll bar (edit and list box) at the screen's DPI.
+// The width of a vertical scroll bar (edit and list box) at the screen's DPI:
+// 6 pixels at 96 dpi, enough for the pen, little taken from narrow lists.
 int scrollBarWidth();
+// The blank a list box leaves before and after each row's text.
+inline constexpr int kListTextInsetLeft = 2;
+inline constexpr int kListTextInsetRight = 1;
 
 // The text a password box shows in automation's `tree` ('*'s), or nothing
 // for other windows.

@@ -12,7 +12,6 @@ namespace platform::controls {
 namespace {
 
 constexpr gdi::Color kHighlight = gdi::rgb(49, 106, 197);
-constexpr int kTextInset = 3;
 
 struct List {
   std::vector<std::u16string> items;
@@ -109,7 +108,7 @@ void paint(Hwnd h, List& l) {
     bool sel = i == l.selected;
     if (sel) rowsDc.fillRect(row, kHighlight);
     rowsDc.setTextColor(sel ? gdi::kWhite : normal);
-    Rect text{row.left + kTextInset, row.top, row.right - kTextInset, row.bottom};
+    Rect text{row.left + kListTextInsetLeft, row.top, row.right - kListTextInsetRight, row.bottom};
     rowsDc.drawText(l.items[static_cast<std::size_t>(i)], text,
                     gdi::DT_LEFT | gdi::DT_VCENTER | gdi::DT_SINGLELINE | gdi::DT_END_ELLIPSIS | gdi::DT_NOPREFIX);
   }

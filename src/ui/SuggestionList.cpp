@@ -4,6 +4,7 @@
 
 #include "app/UsageStats.h"
 #include "platform/controls.h"
+#include "platform/device.h"
 #include "ui/UiPaint.h"
 
 namespace lexora {
@@ -15,6 +16,9 @@ namespace {
 constexpr int kListId = 1;
 constexpr std::uintptr_t kSettleTimer = 1;
 constexpr gdi::Color kFrameColor = gdi::rgb(201, 219, 235);
+// The list inside its framed container.
+constexpr int kInsetLeft = 1;
+constexpr int kInsetRight = 1;
 
 bool isMovementKey(WParam vk) {
   return vk == VK_RETURN || vk == VK_LEFT || vk == VK_UP || vk == VK_RIGHT || vk == VK_DOWN;
@@ -46,14 +50,26 @@ Hwnd SuggestionList::create(Hwnd owner, const Rect& rect, int controlId) {
   setUserData(list, reinterpret_cast<std::intptr_t>(this));
   previousContainer_ = setWindowProc(box, &SuggestionList::containerProc);
   previousList_ = setWindowProc(list, &SuggestionList::listProc);
+  font_ = listFont();
+  sendMessage(list_, WM_SETFONT, reinterpret_cast<WParam>(&font_), 1);
   layout(rect);
   return box;
+}
+
+// The list has 30 % of a narrow page: a font a little smaller than the
+// system's (10 pixels at 96 dpi) and thin insets let a word of ten letters
+// or four Chinese characters show whole on both screen classes.
+gdi::Font SuggestionList::listFont() { return gdi::Font((10 * device::logicalDpi() + 48) / 96, gdi::Weight::Normal); }
+
+int SuggestionList::textWidth() const {
+  if (list_ == kNoWindow) return 0;
+  return getClientRect(list_).width() - scrollBarWidth() - kListTextInsetLeft - kListTextInsetRight;
 }
 
 void SuggestionList::layout(const Rect& rect) {
   if (container_ == kNoWindow) return;
   moveWindow(container_, rect, true);
-  moveWindow(list_, boxAt(10, 2, rect.width() - 12, rect.height() - 4), true);
+  moveWindow(list_, boxAt(kInsetLeft, 2, rect.width() - kInsetLeft - kInsetRight, rect.height() - 4), true);
 }
 
 void SuggestionList::addString(std::u16string_view text) {
@@ -87,7 +103,7 @@ void SuggestionList::paintContainer() {
   PaintScope scope(container_);
   Rect client = getClientRect(container_);
   scope.dc().fillRect(client, gdi::kWhite);
-  scope.dc().frameRect(client, kFrameColor, 2);
+  scope.dc().frameRect(client, kFrameColor, 1);
 }
 
 LResult SuggestionList::handleContainer(std::uint32_t msg, WParam wParam, LParam lParam) {

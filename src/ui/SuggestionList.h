@@ -37,8 +37,14 @@ public:
 
   platform::Hwnd container() const { return container_; }
   platform::Hwnd list() const { return list_; }
+  // The font of the rows and the width their text may take without being
+  // cut.
+  const platform::gdi::Font& font() const { return font_; }
+  int textWidth() const;
+  static platform::gdi::Font listFont();
 
 private:
+  platform::gdi::Font font_;
   static platform::LResult containerProc(platform::Hwnd, std::uint32_t, platform::WParam, platform::LParam);
   static platform::LResult listProc(platform::Hwnd, std::uint32_t, platform::WParam, platform::LParam);
   platform::LResult handleContainer(std::uint32_t msg, platform::WParam wParam, platform::LParam lParam);

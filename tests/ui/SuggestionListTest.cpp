@@ -5,6 +5,8 @@
 #include "UiHandset.h"
 #include "app/UsageStats.h"
 #include "platform/controls.h"
+#include "platform/gdi.h"
+#include "platform/text.h"
 #include "ui/SuggestionList.h"
 
 namespace {
@@ -37,7 +39,7 @@ protected:
 
 TEST_F(SuggestionListTest, LayoutInsetsTheListInItsFrame) {
   EXPECT_EQ(getDlgCtrlId(list.list()), 1);
-  EXPECT_EQ(getParentRect(list.list()), (Rect{10, 2, 98, 158}));
+  EXPECT_EQ(getParentRect(list.list()), (Rect{1, 2, 99, 158}));
   std::uint32_t style = getStyle(list.list());
   EXPECT_TRUE(style & LBS_DISABLENOSCROLL);
   EXPECT_TRUE(style & LBS_NOINTEGRALHEIGHT);
@@ -45,6 +47,24 @@ TEST_F(SuggestionListTest, LayoutInsetsTheListInItsFrame) {
   list.layout({});  // hidden: an empty rectangle, and so an empty list
   EXPECT_TRUE(getParentRect(list.list()).empty());
   EXPECT_GE(getParentRect(list.list()).width(), 0);
+}
+
+// In its 30 % of the page a word of ten letters and a four-character
+// Chinese word show whole, on both screen classes, with the list's own font.
+TEST(SuggestionListWidth, TenLettersAndFourCharactersFitOnBothScreens) {
+  struct Screen { int width, height, dpi; };
+  for (Screen screen : {Screen{240, 320, 96}, Screen{480, 640, 192}}) {
+    Handset handset{screen.width, screen.height, screen.dpi};
+    SuggestionList list;
+    ASSERT_NE(list.create(handset.owner(), {0, 40, screen.width * 3 / 10, 200}, kListId), kNoWindow);
+    gdi::Surface surface(8, 8);
+    gdi::Dc dc(surface, {0, 0}, surface.bounds());
+    dc.selectFont(list.font());
+    for (std::u16string word : {u"dictionary", u"government", u"understand", u"restaurant", u"vocabulary",
+                                u"中华人民", u"图书馆员"})
+      EXPECT_LE(dc.textExtent(word).width, list.textWidth())
+          << platform::text::toUtf8(word) << " at " << screen.width << "x" << screen.height;
+  }
 }
 
 TEST_F(SuggestionListTest, KeysDoNothingWhileTheListIsEmpty) {
