@@ -8,6 +8,7 @@
 #include "net/NetworkWorker.h"
 #include "net/ServerSlot.h"
 #include "net/SpeechHandler.h"
+#include "platform/controls.h"
 #include "platform/menubar.h"
 #include "platform/resource.h"
 #include "platform/shell.h"
@@ -183,6 +184,31 @@ void DictionaryPage::show(bool on) {
   if (on) bringWindowToTop(menuBar_);
 }
 
+// The keyboard's way round the page: search box, suggestion list (while it
+// shows words), result view, and back to the search box.
+void DictionaryPage::moveFocus(unsigned where) {
+  const bool listUsable = isWindowVisible(list_.list()) && !list_.empty();
+  std::vector<Hwnd> ring{search_.edit()};
+  if (listUsable) ring.push_back(list_.list());
+  ring.push_back(view_.surface());
+  Hwnd target = kNoWindow;
+  if (where == FOCUS_SEARCH_BOX) {
+    target = search_.edit();
+  } else if (where == FOCUS_LIST) {
+    if (!listUsable) return;
+    target = list_.list();
+  } else {
+    Hwnd focus = getFocus();
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < ring.size(); ++i)
+      if (ring[i] == focus || getParent(focus) == ring[i]) at = i;
+    std::size_t n = ring.size();
+    target = ring[(where == FOCUS_PREVIOUS ? at + n - 1 : at + 1) % n];
+  }
+  if (target == list_.list() && list_.currentSelection() < 0) sendMessage(target, platform::controls::LB_SETCURSEL, 0, 0);
+  setFocus(target);
+}
+
 void DictionaryPage::restoreFocus() {
   if (isWindow(refocus_) && isWindowVisible(refocus_)) setFocus(refocus_);
   else if (isWindow(search_.edit())) setFocus(search_.edit());
@@ -254,6 +280,7 @@ LResult DictionaryPage::handle(std::uint32_t msg, WParam wParam, LParam lParam) 
     case UM_PAGE_SHOWN: pageShown(true); return 0;
     case UM_PAGE_NOT_FOUND: pageShown(false); return 0;
     case UM_AUDIO_READY: requests_.audioReady(wParam); return 0;
+    case UM_MOVE_FOCUS: moveFocus(static_cast<unsigned>(wParam)); return 0;
     case SearchReplyHandler::kSearchFailedMessage:
       if (wParam == SearchReplyHandler::kSearch) searchFailed();
       return 0;

@@ -131,6 +131,7 @@ private:
   void showBestEntry();
   void showEntry(std::u16string_view entry, std::u16string_view word);
   void searchFailed();
+  void moveFocus(unsigned where);
   void showStartPage();
   void chooseSuggestion();
   void searchOnline(platform::WParam wParam);

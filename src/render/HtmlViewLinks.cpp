@@ -10,6 +10,7 @@
 #include "platform/shell.h"
 #include "platform/text.h"
 #include "render/HtmlView.h"
+#include "ui/UiMessages.h"
 
 namespace lexora {
 
@@ -144,6 +145,12 @@ LResult HtmlView::surfaceProc(Hwnd h, std::uint32_t msg, WParam wParam, LParam l
   auto* self = reinterpret_cast<HtmlView*>(getUserData(h));
   if (!self) return defWindowProc(h, msg, wParam, lParam);
   if (msg == hv::WM_CONTEXTMENU) return 0;
+  // Tab and Shift+Tab leave the page for the owner's next control.
+  if (msg == WM_KEYDOWN && wParam == VK_TAB) {
+    postMessage(self->owner_, UM_MOVE_FOCUS, tabDirection(isKeyDown(VK_SHIFT)), 0);
+    return 0;
+  }
+  if (msg == WM_CHAR && wParam == u'\t') return 0;
   if (msg == WM_LBUTTONDOWN) {
     setFocus(h);
     if (waitForHold(h)) {

@@ -144,7 +144,20 @@ LResult SearchBox::handleEdit(std::uint32_t msg, WParam wParam, LParam lParam) {
       sendMessage(edit_, EM_SETSEL, 0, static_cast<LParam>(-1));
       return r;
     }
+    case WM_KEYDOWN:
+      // Tab moves the focus on instead of typing into the query; Down goes
+      // into the suggestion list.
+      if (wParam == VK_TAB) {
+        postMessage(owner_, UM_MOVE_FOCUS, tabDirection(isKeyDown(VK_SHIFT)), 0);
+        return 0;
+      }
+      if (wParam == VK_DOWN) {
+        postMessage(owner_, UM_MOVE_FOCUS, FOCUS_LIST, 0);
+        return 0;
+      }
+      break;
     case WM_CHAR:
+      if (wParam == u'\t') return 0;  // the Tab key's character
       // Enter searches instead of breaking the line; so does the line feed
       // that Ctrl+Enter types, which would otherwise split the query.
       if (wParam != u'\r' && wParam != u'\n') break;

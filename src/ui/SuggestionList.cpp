@@ -5,6 +5,7 @@
 #include "app/UsageStats.h"
 #include "platform/controls.h"
 #include "platform/device.h"
+#include "ui/UiMessages.h"
 #include "ui/UiPaint.h"
 
 namespace lexora {
@@ -125,6 +126,16 @@ LResult SuggestionList::handleContainer(std::uint32_t msg, WParam wParam, LParam
 }
 
 LResult SuggestionList::handleList(std::uint32_t msg, WParam wParam, LParam lParam) {
+  if (msg == WM_KEYDOWN && wParam == VK_TAB) {
+    postMessage(owner_, UM_MOVE_FOCUS, tabDirection(isKeyDown(VK_SHIFT)), 0);
+    return 0;
+  }
+  if (msg == WM_CHAR && wParam == u'\t') return 0;
+  // Up from the first row goes back to the search box.
+  if (msg == WM_KEYDOWN && wParam == VK_UP && !empty() && currentSelection() <= 0) {
+    postMessage(owner_, UM_MOVE_FOCUS, FOCUS_SEARCH_BOX, 0);
+    return 0;
+  }
   if (msg == WM_KEYDOWN && isMovementKey(wParam) && empty()) return 0;
   if (msg == WM_CHAR && wParam == u'\r') {
     sendMessage(owner_, WM_COMMAND, makeWParam(static_cast<unsigned>(controlId_), kEnterTyped), 0);

@@ -37,6 +37,7 @@ public:
 
   platform::Hwnd container() const { return container_; }
   platform::Hwnd list() const { return list_; }
+  bool empty() const;
   // The font of the rows and the width their text may take without being
   // cut.
   const platform::gdi::Font& font() const { return font_; }
@@ -51,7 +52,6 @@ private:
   platform::LResult handleList(std::uint32_t msg, platform::WParam wParam, platform::LParam lParam);
   void settled();
   void paintContainer();
-  bool empty() const;
 
   platform::Hwnd container_ = platform::kNoWindow;
   platform::Hwnd list_ = platform::kNoWindow;

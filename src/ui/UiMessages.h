@@ -16,6 +16,16 @@ inline constexpr std::uint32_t UM_SHOW_STATUS = 1450;
 inline constexpr std::uint32_t UM_RESTORE_FOCUS = 1452;
 inline constexpr std::uint32_t UM_WB_CLEAR_CONFIRMED = 1454;
 inline constexpr std::uint32_t UM_OPEN_DOWNLOAD = 1455;
+// A control asks its page to move the keyboard focus (Tab, Shift+Tab, the
+// arrows at a control's edge); wParam says where.
+inline constexpr std::uint32_t UM_MOVE_FOCUS = 1461;
+inline constexpr unsigned FOCUS_NEXT = 1;
+inline constexpr unsigned FOCUS_PREVIOUS = 2;
+inline constexpr unsigned FOCUS_LIST = 3;
+inline constexpr unsigned FOCUS_SEARCH_BOX = 4;
+
+// Where Tab and Shift+Tab send the focus.
+inline unsigned tabDirection(bool shiftHeld) { return shiftHeld ? FOCUS_PREVIOUS : FOCUS_NEXT; }
 
 // lParam of UM_SHOW_STATUS.
 inline constexpr int STATUS_PROGRESS = 8;
