@@ -161,7 +161,23 @@ void Frame::chooseTab(int tab) {
 
 // The login page first while it shows over the wordbook; else the page's
 // own target.
+// Escape while the wait bar shows a request: the request ends at once,
+// its answer (if one still comes) is dropped, and its failure shows
+// nothing; the bar goes and the focus returns to the page.
+void Frame::cancelRequest() {
+  if (!waitBar_.shown() || waitBar_.mode() == WaitBar::TextOnly) return;
+  status_.cancelled();
+  if (worker_) worker_->cancelCurrent();
+  waitBar_.hideWaitBar();
+}
+
 void Frame::restoreFocus() {
+  // While the wait bar covers the frame it keeps the keys (its Escape
+  // cancels); a focus handed back by an earlier hide waits for its end.
+  if (waitBar_.shown()) {
+    setFocus(waitBar_.panel());
+    return;
+  }
   switch (currentTab_) {
     case 0: dictionaryPage().restoreFocus(); break;
     case 1: setFocus(translationPage_.focusTarget()); break;
@@ -254,8 +270,10 @@ LResult Frame::handle(std::uint32_t msg, WParam wParam, LParam lParam) {
     case UM_NET_STATUS: status_.onNetStatus(window_, wParam); return 0;
     case UM_PRONOUNCE_FAILED: onPronounceFailed(window_); return 0;
     case UM_SHOW_STATUS:
+      if (status_.dropsError(static_cast<int>(lParam))) return 0;
       onShowStatus(window_, waitBar_, reinterpret_cast<const char16_t*>(wParam), static_cast<int>(lParam));
       return 0;
+    case UM_CANCEL_REQUEST: cancelRequest(); return 0;
     case UM_OPEN_DOWNLOAD: openInBrowserUtf8(downloadUrl_); return 0;
     case UM_WORDBOOK_CHANGED: wordbookPage_.setDirty(); return 0;
     default: break;

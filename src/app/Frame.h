@@ -76,6 +76,8 @@ public:
   void chooseTab(int tab);
   // UM_RESTORE_FOCUS: the focus goes back to the current page.
   void restoreFocus();
+  // UM_CANCEL_REQUEST: Escape on the wait bar.
+  void cancelRequest();
   // Command "检查更新": the version check goes to the portal.
   bool checkForUpdate();
   // Stops the worker and releases the pages (the main window is going).

@@ -48,12 +48,14 @@ struct NetworkWorker::Core {
   void clearCurrent();
   void countTraffic(long long bytes);
   void finish();
+  void forgetCancel();
 
   const Options options;
   std::atomic<platform::Hwnd> statusWindow{platform::kNoWindow};
   std::atomic<platform::Hwnd> firstConnectWindow{platform::kNoWindow};
   std::atomic<bool> initialised{false};
   std::atomic<bool> running{false};
+  std::atomic<bool> cancelRequested{false};
 
   // The pending request and the wake-up of the idle wait.
   std::mutex mutex;
@@ -116,6 +118,7 @@ void NetworkWorker::Core::finish() {
 // connection, which closes the socket and so goes back to NET_IDLE; the next
 // pass starts the request again without a second establishment.
 void NetworkWorker::Core::takeRequest() {
+  bool fresh = false;
   {
     std::unique_lock lock(mutex);
     if (pending.present) {
@@ -123,12 +126,14 @@ void NetworkWorker::Core::takeRequest() {
       pending = Request{};
       startCount = 0;
       operatorResends = 0;
+      fresh = true;
     }
     if (!current.present) {
       queued.wait_for(lock, options.idlePoll, [&] { return pending.present || !running.load(); });
       return;
     }
   }
+  if (fresh) forgetCancel();  // a cancel pressed while nothing ran is for nothing
   state = NET_CONNECT;
   currentSlot = current.slot;
   if (!current.handler) return;
@@ -164,7 +169,10 @@ void NetworkWorker::Core::sendStep() {
 void NetworkWorker::Core::receiveStep() {
   using platform::socket::WaitResult;
   const WaitResult waited = platform::socket::waitReadable(sock, options.receiveTimeout, &waker);
-  if (waited == WaitResult::Woken) return;  // stop: leave without touching the handler
+  if (waited == WaitResult::Woken) {  // stop leaves without touching the handler; a cancel fails it
+    if (running.load() && cancelRequested.load()) state = NET_ERROR;
+    return;
+  }
   if (waited == WaitResult::TimedOut) {
     state = NET_ERROR;
     return;
@@ -219,6 +227,7 @@ void NetworkWorker::Core::resendOrFail() {
 
 // A failed request: the socket is closed and the handler told.
 void NetworkWorker::Core::errorStep() {
+  forgetCancel();
   closeSocket();
   if (current.handler) current.handler->onError();
   clearCurrent();
@@ -257,6 +266,13 @@ bool NetworkWorker::Core::sendRequest() {
       platform::socket::sendAll(sock, bytes.data(), bytes.size(), options.sendTimeout, &waker, &lastError);
   if (sent > 0) countTraffic(static_cast<long long>(sent) + kSendOverheadBytes);
   return sent == bytes.size();
+}
+
+// A cancel is for the request it interrupted: once that has failed (or
+// before the next request starts) the wake-up is taken back, unless the
+// worker is stopping, which keeps it raised.
+void NetworkWorker::Core::forgetCancel() {
+  if (cancelRequested.exchange(false) && running.load()) waker.clear();
 }
 
 void NetworkWorker::Core::closeSocket() {
@@ -333,6 +349,12 @@ void NetworkWorker::stop() {
     c.current = Request{};
   }
   c.initialised = false;
+}
+
+void NetworkWorker::cancelCurrent() {
+  Core& c = *core_;
+  c.cancelRequested = true;
+  c.waker.wake();
 }
 
 void NetworkWorker::setStatusWindow(platform::Hwnd window) { core_->statusWindow = window; }

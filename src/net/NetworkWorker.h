@@ -64,6 +64,10 @@ public:
   void queueRequest(std::u16string_view text, ResponseHandler* handler, ServerSlot slot);
   // Ends the thread (within stopWait) and releases the data connection.
   void stop();
+  // The user gave up on the request being carried: it ends at once as a
+  // failed request (its handler hears onError), whatever it was waiting
+  // for. A request still waiting to start is kept. Any thread.
+  void cancelCurrent();
 
   void setStatusWindow(platform::Hwnd window);
   void setFirstConnectWindow(platform::Hwnd window);

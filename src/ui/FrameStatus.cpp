@@ -36,6 +36,8 @@ void FrameStatus::onNetStatus(Hwnd frame, WParam code) {
   int c = static_cast<int>(code);
   if (c == lastCode_) return;
   lastCode_ = c;
+  if (c == 0 || c == 2) cancelled_ = false;  // a new request: its failures show again
+  if (cancelled_ && (c == 5 || c == 7)) return;
   std::optional<NetStatusText> status = netStatusText(c);
   if (status) sendShowStatus(frame, status->text, status->kind);
 }

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/window.h"
+#include "ui/UiMessages.h"
 
 namespace lexora {
 
@@ -30,9 +31,15 @@ public:
   // nothing; any other is remembered and shown through UM_SHOW_STATUS.
   void onNetStatus(platform::Hwnd frame, platform::WParam code);
   int lastCode() const { return lastCode_; }
+  // The user cancelled the request in flight: its failure (the worker's
+  // codes 5 and 7, and an error text a handler reports for it) shows
+  // nothing, until the next request starts connecting.
+  void cancelled() { cancelled_ = true; }
+  bool dropsError(int kind) const { return cancelled_ && kind == STATUS_ERROR; }
 
 private:
   int lastCode_ = 0;
+  bool cancelled_ = false;
 };
 
 // UM_PRONOUNCE_FAILED: "发音失败" as an error.

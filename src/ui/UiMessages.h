@@ -24,6 +24,9 @@ inline constexpr unsigned FOCUS_PREVIOUS = 2;
 inline constexpr unsigned FOCUS_LIST = 3;
 inline constexpr unsigned FOCUS_SEARCH_BOX = 4;
 
+// Escape on the wait bar: the user gives up on the request it shows.
+inline constexpr std::uint32_t UM_CANCEL_REQUEST = 1462;
+
 // Where Tab and Shift+Tab send the focus.
 inline unsigned tabDirection(bool shiftHeld) { return shiftHeld ? FOCUS_PREVIOUS : FOCUS_NEXT; }
 

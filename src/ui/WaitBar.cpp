@@ -169,6 +169,13 @@ LResult WaitBar::handlePanel(std::uint32_t msg, WParam wParam, LParam lParam) {
   switch (msg) {
     case WM_ERASEBKGND: return 1;
     case WM_PAINT: paintPanel(); return 0;
+    case WM_KEYDOWN:
+      // The bar holds the keys while it shows a request: Escape gives up.
+      if (wParam == VK_ESCAPE && mode_ != TextOnly) {
+        postMessage(frame_, UM_CANCEL_REQUEST, 0, 0);
+        return 0;
+      }
+      break;
     case WM_TIMER:
       if (wParam != kAnimationTimer) break;
       tick();

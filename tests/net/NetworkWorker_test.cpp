@@ -3,6 +3,8 @@
 // refused and partial sends, the one-slot queue, and stopping.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <dirent.h>
 
 #include <atomic>
@@ -175,6 +177,31 @@ TEST_F(Worker, FailuresEndInOnErrorWithStatusFiveThenSeven) {
     const std::vector<int> s = recorder_.statuses();
     EXPECT_EQ(s[s.size() - 2], NET_ERROR) << c.name;
   }
+}
+
+// A cancel ends the request being carried at once, as a failure, however
+// long the server would keep it waiting; the next request is carried as
+// usual (the cancel does not outlive the request it was for).
+TEST_F(Worker, CancelEndsTheRequestInFlightAndTheNextOneIsCarried) {
+  serve({{readRequest(), drain()}, {readRequest(), send(kAnswer)}});
+  NetworkWorker& worker = startWorker();
+  RecordingHandler handler;
+  worker.queueRequest(kRequest, &handler, SLOT_DICTIONARY);
+  ASSERT_TRUE(recorder_.waitForStatus(NET_RECEIVE));
+  const auto before = std::chrono::steady_clock::now();
+  worker.cancelCurrent();
+  EXPECT_EQ(handler.waitOutcome(), "error");
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
+  ASSERT_TRUE(recorder_.waitForStatus(NET_FAILED));
+  RecordingHandler next;
+  worker.queueRequest(kRequest, &next, SLOT_DICTIONARY);
+  EXPECT_EQ(next.waitOutcome(), "complete");
+  EXPECT_EQ(next.receivedBody(), "hello");
+  // A cancel while nothing runs is for nothing.
+  worker.cancelCurrent();
+  RecordingHandler third;
+  worker.queueRequest(kRequest, &third, SLOT_DICTIONARY);
+  EXPECT_EQ(third.waitOutcome(), "complete");
 }
 
 TEST_F(Worker, RefusedConnectionFails) {
