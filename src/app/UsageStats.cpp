@@ -52,14 +52,17 @@ void UsageStats::increment(StatCounter counter) {
   if (asSigned(v) < INT32_MAX) v = static_cast<std::uint32_t>(asSigned(v) + 1);
 }
 
+// A new month starts its counter before the transfer is added, so the
+// month's bytes are never fewer than what the total gained in it (a fresh
+// install's first transfer included).
 void UsageStats::addTraffic(std::uint32_t bytes) {
   std::lock_guard lock(mutex_);
-  numbers_[kTrafficMonthBytes] = addSaturating(numbers_[kTrafficMonthBytes], bytes);
-  numbers_[kTrafficTotal] = addSaturating(numbers_[kTrafficTotal], bytes);
   if (asSigned(numbers_[kTrafficMonth]) != start_.month) {
     numbers_[kTrafficMonth] = static_cast<std::uint32_t>(start_.month);
     numbers_[kTrafficMonthBytes] = 0;
   }
+  numbers_[kTrafficMonthBytes] = addSaturating(numbers_[kTrafficMonthBytes], bytes);
+  numbers_[kTrafficTotal] = addSaturating(numbers_[kTrafficTotal], bytes);
 }
 
 void UsageStats::resetReported() {

@@ -112,18 +112,22 @@ TEST(UsageTraffic, SaturatesAboveTwoGibibytesAndFollowsTheMonth) {
   EXPECT_EQ(s.snapshot().trafficTotal, 0xFFFFFFFFu);
   EXPECT_EQ(s.snapshot().trafficThisMonth, 0xFFFFFFFFu);
 
-  // The stored month is February: this transfer counts only in the total,
-  // and the monthly counter starts again for March.
-  UsageStats m;
-  m.setStartDate({3, 14});
-  m.setTrafficMonth(2);
-  m.addTraffic(100);
-  EXPECT_EQ(m.snapshot().trafficThisMonth, 0u);
-  EXPECT_EQ(m.snapshot().trafficTotal, 100u);
-  EXPECT_EQ(m.snapshot().trafficMonth, 3);
-  m.addTraffic(20);
-  EXPECT_EQ(m.snapshot().trafficThisMonth, 20u);
-  EXPECT_EQ(m.snapshot().trafficTotal, 120u);
+  // The stored month is February: the monthly counter starts again for
+  // March, with this transfer in it (a fresh install's month is 0: its
+  // first transfer counts in the month as well as in the total).
+  for (int stored : {2, 0}) {
+    UsageStats m;
+    m.setStartDate({3, 14});
+    m.setTrafficMonth(stored);
+    m.addTraffic(7);  // the counter as an earlier month left it
+    m.setTrafficMonth(stored);
+    m.addTraffic(100);
+    EXPECT_EQ(m.snapshot().trafficThisMonth, 100u) << stored;
+    EXPECT_EQ(m.snapshot().trafficMonth, 3);
+    m.addTraffic(20);
+    EXPECT_EQ(m.snapshot().trafficThisMonth, 120u);
+    EXPECT_EQ(m.snapshot().trafficTotal, 127u);
+  }
 }
 
 TEST(UsageThreads, IncrementsAndResetsFromTwoThreadsStayWhole) {
