@@ -36,8 +36,9 @@ unsigned drawFlags(std::uint32_t style) {
   return f;
 }
 
-// "#N" names icon N of the program's table; the picture file is relative
-// to the program folder. The window takes the picture's size.
+// "#N" names icon N of the program's table; its first picture file that
+// loads (relative to the program folder) is drawn. The window takes the
+// picture's size.
 void loadIcon(Hwnd h, Static& s, std::u16string_view text) {
   if (text.size() < 2 || text[0] != u'#') return;
   int id = 0;
@@ -45,9 +46,10 @@ void loadIcon(Hwnd h, Static& s, std::u16string_view text) {
     if (c < u'0' || c > u'9' || id > 100000000) return;
     id = id * 10 + (c - u'0');
   }
-  std::string path = resource::iconPath(id);
-  if (path.empty()) return;
-  s.icon = image::loadFile(fs::programDirectory() + path);
+  for (const std::string& path : resource::iconPaths(id)) {
+    s.icon = image::loadFile(fs::programDirectory() + path);
+    if (s.icon) break;
+  }
   if (!s.icon) return;
   Rect r = getParentRect(h);
   moveWindow(h, {r.left, r.top, r.left + s.icon->width(), r.top + s.icon->height()}, false);

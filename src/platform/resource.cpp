@@ -13,7 +13,7 @@ struct Tables {
   std::mutex lock;
   std::map<int, std::u16string> strings;
   std::map<int, Menu> menus;
-  std::map<int, std::string> icons;
+  std::map<int, std::vector<std::string>> icons;
   std::map<int, Dialog> dialogs;
 };
 
@@ -35,9 +35,9 @@ void registerMenu(Menu menu) {
   tables().menus[id] = std::move(menu);
 }
 
-void registerIcon(int id, std::string relativePath) {
+void registerIcon(int id, std::vector<std::string> relativePaths) {
   std::lock_guard guard(tables().lock);
-  tables().icons[id] = std::move(relativePath);
+  tables().icons[id] = std::move(relativePaths);
 }
 
 void registerDialog(Dialog dialog) {
@@ -78,10 +78,10 @@ const Menu* findMenu(int id) {
   return it == tables().menus.end() ? nullptr : &it->second;
 }
 
-std::string iconPath(int id) {
+std::vector<std::string> iconPaths(int id) {
   std::lock_guard guard(tables().lock);
   auto it = tables().icons.find(id);
-  return it == tables().icons.end() ? std::string() : it->second;
+  return it == tables().icons.end() ? std::vector<std::string>{} : it->second;
 }
 
 }  // namespace platform::resource

@@ -48,7 +48,9 @@ struct Dialog {
 
 void registerString(int id, std::u16string_view text);
 void registerMenu(Menu menu);
-void registerIcon(int id, std::string relativePath);
+// An icon is a picture file relative to the program folder; the first of
+// the files that loads is the icon (layouts differ in which they carry).
+void registerIcon(int id, std::vector<std::string> relativePaths);
 void registerDialog(Dialog dialog);
 
 // Copies string `id` into `buffer` (at most capacity - 1 units plus a
@@ -63,8 +65,8 @@ const Menu* findMenu(int id);
 // The registered dialog template, or null.
 const Dialog* findDialog(int id);
 
-// The picture file of an icon, relative to the program folder; empty when
-// there is none.
-std::string iconPath(int id);
+// The picture files of an icon, relative to the program folder, in the
+// order they are tried; empty when there is no such icon.
+std::vector<std::string> iconPaths(int id);
 
 }  // namespace platform::resource

@@ -1,5 +1,6 @@
 #include "resources/Resources.h"
 
+#include "platform/device.h"
 #include "platform/resource.h"
 
 namespace lexora::res {
@@ -88,6 +89,13 @@ void installShellDialogs() {
                                  .cy = 12, .style = 0x00010000 /* WS_TABSTOP */}}});
 }
 
+// The package's icon drawn for the screen's resolution.
+std::string iconForScreen() {
+  const int dpi = platform::device::logicalDpi();
+  if (dpi <= 112) return "45x45.png";
+  return dpi <= 160 ? "60x60.png" : "90x90.png";
+}
+
 }  // namespace
 
 void installResources() {
@@ -96,8 +104,11 @@ void installResources() {
   installDialogs();
   installShellDialogs();
   // The installation leaves the icon of the handset's resolution in the
-  // program folder under this name.
-  platform::resource::registerIcon(IDI_APP, "AppIcon.png");
+  // program folder under this name. A folder laid out by the build keeps
+  // the three icons of the package instead, and a handset of a resolution
+  // the installation does not know keeps none: then the page's title icon,
+  // which every layout carries, stands in.
+  platform::resource::registerIcon(IDI_APP, {"AppIcon.png", iconForScreen(), "60x60.png", "img/titleiconsmall.gif"});
 }
 
 }  // namespace lexora::res

@@ -40,6 +40,15 @@ bool Handset::installAndStart(const e2e::ProgramUnderTest::StartOptions& options
   return start(options);
 }
 
+bool Handset::installBuildAndStart(const e2e::ProgramUnderTest::StartOptions& options) {
+  if (!program_.install()) {
+    ADD_FAILURE() << "cmake --install did not lay out the program folder";
+    return false;
+  }
+  binary_ = "lexoradict";
+  return start(options);
+}
+
 bool Handset::start(const e2e::ProgramUnderTest::StartOptions& options) {
   if (!program_.start(binary_, options)) {
     ADD_FAILURE() << "the installed program did not start";

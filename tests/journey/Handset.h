@@ -41,6 +41,9 @@ public:
   // Installs the package and starts the program. False (with the reason in
   // the test's output) when either fails.
   bool installAndStart(const e2e::ProgramUnderTest::StartOptions& options = {});
+  // The folder as the build lays it out (`cmake --install`), without the
+  // installation's setup library, and its program "lexoradict" started.
+  bool installBuildAndStart(const e2e::ProgramUnderTest::StartOptions& options = {});
   bool start(const e2e::ProgramUnderTest::StartOptions& options = {});
   // A second launch of the installed program, as `scripts/run` would do.
   int launchAgain(const e2e::ProgramUnderTest::StartOptions& options = {});
