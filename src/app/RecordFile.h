@@ -1,11 +1,13 @@
 // Reading and writing the program's fixed-size record files ("config",
-// "stat", "wbconf") in ProgramDirectory.
+// "stat", "wbconf") in ProgramDirectory, and clearing away what saves of
+// the program's files that were cut short left behind.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lexora {
 
@@ -20,5 +22,19 @@ bool readRecordFile(const std::string& path, std::uint8_t* image, std::size_t si
 // Writes the whole image (temp file + rename, so a crash mid-write leaves the
 // previous file). False when it cannot be written.
 bool writeRecordFile(const std::string& path, const std::uint8_t* image, std::size_t size);
+
+// The files the program itself saves in ProgramDirectory under fixed names.
+inline constexpr std::string_view kSavedProgramFiles[] = {"config", "stat", "hist.txt", "wbconf", "audio.mp3"};
+
+// True when `entry` (a name in a folder) is the temporary that the
+// platform's writeFile makes while it saves the file `name` beside it:
+// `name`, ".tmp", the saving process's number, "-" and a counter. A save
+// that is cut off (a kill, a power cut) leaves it behind.
+bool isLeftoverTemporary(std::string_view entry, std::string_view name);
+
+// Removes from `folder` (a path ending with "/") every regular file that is
+// a leftover temporary of one of `names`. Links, folders and every other
+// name stay. Returns how many were removed.
+int removeLeftoverTemporaries(const std::string& folder, const std::vector<std::string>& names);
 
 }  // namespace lexora

@@ -5,6 +5,7 @@
 #include "app/Frame.h"
 #include "app/MainWindow.h"
 #include "app/ProgramValues.h"
+#include "app/RecordFile.h"
 #include "app/UsageStats.h"
 #include "dictionary/DictionaryFile.h"
 #include "dictionary/DictionaryPage.h"
@@ -21,6 +22,7 @@
 #include "resources/Resources.h"
 #include "ui/NoticePopup.h"
 #include "ui/TextMenu.h"
+#include "ui/UiMessages.h"
 #include "wordbook/WordbookFrameReactions.h"
 
 namespace lexora {
@@ -105,6 +107,34 @@ std::u16string findProgramDirectory(const std::u16string& given) {
 }
 
 
+// After step 10: the temporaries that saves cut short in an earlier run
+// left in the program folder go. Only the program's own names: its four
+// record files, the pronunciation, and the start page and logo that the
+// settings name now.
+void removeLeftoverSaves(const std::u16string& programDirectory) {
+  const ConfigRecord& config = programConfig();
+  std::vector<std::string> names(std::begin(kSavedProgramFiles), std::end(kSavedProgramFiles));
+  names.push_back(text::toUtf8(config.startPageNameText()));
+  removeLeftoverTemporaries(programFilePath(programDirectory, u""), names);
+  removeLeftoverTemporaries(programFilePath(programDirectory, u"img\\"), {text::toUtf8(config.logoNameText())});
+}
+
+// Shown over the frame when the program folder takes no writes.
+constexpr char16_t kFolderNotWritable[] = u"存储空间已满或只读，设置和记录无法保存";
+
+// Also after step 10: the settings just read are written straight back,
+// which tells whether the program folder takes writes at all (a full or
+// read-only storage) while the user can still be told; at the end of the
+// run there is no screen left to say it on. The file keeps its bytes either
+// way (a failed write leaves the old file).
+bool programFolderTakesWrites(const std::u16string& programDirectory) { return saveConfig(programDirectory); }
+
+// After step 15: the error popup over the frame, once the loop runs.
+void reportFolderNotWritable() {
+  if (Frame* frame = programFrame())
+    postMessage(frame->window(), UM_SHOW_STATUS, reinterpret_cast<WParam>(kFolderNotWritable), STATUS_ERROR);
+}
+
 // Step 13: the text-box context menu; its "通过短信发送" opens a new text
 // message.
 void fillTextMenuStep() {
@@ -157,11 +187,14 @@ bool startSteps(Instance instance, const StartupOptions& options, int& exitCode)
   measureScreen(window);                           // steps 7-8
   values.programDirectory = findProgramDirectory(options.programDirectory);  // step 9
   loadConfig(values.programDirectory);             // step 10
+  removeLeftoverSaves(values.programDirectory);
+  const bool writable = programFolderTakesWrites(values.programDirectory);
   loadStats(values.programDirectory);              // step 11
   readDeviceImei();                                // step 12
   fillTextMenuStep();                              // step 13
   loadPopupImagesStep();                           // step 14
   createFrame(window);                             // step 15
+  if (!writable) reportFolderNotWritable();
   openOfflineDictionary();                         // step 16
   openQueryHistory();                              // step 17
   updateWindow(window);                            // step 18
@@ -189,7 +222,9 @@ int runMainLoop() {
 
 void finishProgram() {
   const ProgramValues& values = programValues();
-  saveConfig(values.programDirectory);  // a file that cannot be written is skipped
+  // A file that cannot be written is skipped (its old copy stays); start-up
+  // has told the user already when the folder takes no writes.
+  saveConfig(values.programDirectory);
   saveStats(values.programDirectory);
   releaseProgramFrame();
   instance::release();

@@ -6,6 +6,10 @@
 // popup pictures, the frame with its pages, the offline dictionary and the
 // query history; then the message loop; then the settings and statistics are
 // saved. Steps that belong to other parts of the program call into them.
+// Beside the steps: once the settings are read, what cut-short saves of the
+// program's files left in its folder is cleared away, and the settings are
+// written straight back; when that fails (a full or read-only storage) an
+// error popup says so over the frame, as the saves at the end will fail too.
 #pragma once
 
 #include <string>

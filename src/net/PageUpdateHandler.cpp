@@ -7,6 +7,7 @@
 #include <climits>
 
 #include "app/ProgramValues.h"
+#include "app/RecordFile.h"
 #include "net/RequestTemplates.h"
 #include "net/ServerXml.h"
 #include "platform/fs.h"
@@ -36,6 +37,12 @@ bool equalsIgnoringCase(std::u16string_view a, std::u16string_view b) {
   for (std::size_t i = 0; i < a.size(); ++i)
     if (asciiLower(a[i]) != asciiLower(b[i])) return false;
   return true;
+}
+
+template <std::size_t N>
+bool isOneOf(std::u16string_view name, const std::u16string_view (&names)[N]) {
+  return std::any_of(std::begin(names), std::end(names),
+                     [&](std::u16string_view own) { return equalsIgnoringCase(name, own); });
 }
 
 // The start page as the viewer reads it: FF FE, the UTF-16LE text, and its
@@ -75,13 +82,32 @@ bool PageUpdateHandler::isPlainFileName(std::u16string_view name) {
   });
 }
 
+// Besides the files themselves, the temporaries their saves make: start-up
+// clears those away, so a start page under such a name would vanish.
 bool PageUpdateHandler::isProgramFileName(std::u16string_view name) {
   static constexpr std::u16string_view kOwn[] = {u"config",       u"stat",      u"wbconf",         u"hist.txt",
                                                  u"lxdict.lxd",   u"audio.mp3", u"template.htm",   u"LexoraDict.exe",
                                                  u"lexoradict",   u"img",       u"wordbook",       u"fonts"};
-  return std::any_of(std::begin(kOwn), std::end(kOwn), [&](std::u16string_view own) {
-    return equalsIgnoringCase(name, own);
-  });
+  const std::string utf8 = platform::text::toUtf8(name);
+  return isOneOf(name, kOwn) || std::any_of(std::begin(kSavedProgramFiles), std::end(kSavedProgramFiles),
+                                            [&](std::string_view own) { return isLeftoverTemporary(utf8, own); });
+}
+
+bool PageUpdateHandler::isProgramPictureName(std::u16string_view name) {
+  static constexpr std::u16string_view kOwn[] = {
+      u"cidianhidetab.png", u"cidiandisplaytab.png", u"cidianseltab.png", u"fanyihidetab.png",
+      u"fanyidisplaytab.png", u"fanyiseltab.png", u"dancibenhidetab.png", u"dancibendisplaytab.png",
+      u"dancibenseltab.png", u"tabtitleback.png", u"leftstarbluebuttonnormal.png",
+      u"leftstargraybuttondisable.png", u"leftstarbluebuttonsel.png", u"rightstarbluebuttonnormal.png",
+      u"rightstargraybuttondisable.png", u"rightstarbluebuttonsel.png", u"magnifiersymbol.png",
+      u"puckerbutton.png", u"launchbutton.png", u"translatebuttonnormal.png", u"translatebuttonpress.png",
+      u"okbkg.png", u"okicon.png", u"okleft.png", u"okright.png", u"errbkg.png", u"erricon.png",
+      u"errleft.png", u"errright.png", u"askbkg.png", u"askleft.png", u"askright.png", u"dl1.png",
+      u"dl2.png", u"dl3.png", u"dl4.png", u"dl5.png", u"dl6.png", u"dl7.png", u"waitbarbg.png",
+      u"waitbarleftbg.png", u"waitbarrightbg.png", u"audio.gif", u"titleiconsmall.gif",
+      // The phonetic pictures' folder and the installation's two picture sets.
+      u"fonts", u"small", u"big"};
+  return isOneOf(name, kOwn);
 }
 
 // Every answer resets the reported counters first, whatever it holds.
@@ -131,7 +157,7 @@ void PageUpdateHandler::takeAnnouncement(std::string_view body) {
   if (second) {
     const std::string url = elementText(second);
     const std::u16string name = fileNameOf(url);
-    if (isPlainFileName(name)) {
+    if (isPlainFileName(name) && !isProgramPictureName(name)) {
       secondUrl_ = url;
       logoName_ = name;
     }

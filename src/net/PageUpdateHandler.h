@@ -13,11 +13,12 @@
 //  2  the logo: saved under "img\" and its name switched once written.
 //
 // The names come from the server: only a plain file name is accepted (not
-// empty, not "." or "..", no "/", "\", ":" or control character, and for
-// the start page none of the program's own files), so no answer can make
-// the program write or read outside its folder and "img\" or replace its
-// own data. A download whose answer is not a success status, or is empty,
-// counts as failed and is not saved.
+// empty, not "." or "..", no "/", "\", ":" or control character; for the
+// start page none of the program's own files, for the logo none of the
+// program's own pictures), so no answer can make the program write or read
+// outside its folder and "img\" or replace its own data. A download whose
+// answer is not a success status, or is empty, counts as failed and is not
+// saved.
 //
 // Runs on the worker thread; the worker is set once by the owner page
 // before the first request.
@@ -51,8 +52,13 @@ public:
   // A name that stays a file inside the folder it is joined to.
   static bool isPlainFileName(std::u16string_view name);
   // A name of the program's own files beside the start page ("config",
-  // "lxdict.lxd", "template.htm", ...), compared without regard to case.
+  // "lxdict.lxd", "template.htm", ..., and the temporaries of its saves),
+  // compared without regard to case.
   static bool isProgramFileName(std::u16string_view name);
+  // A name of the program's own pictures beside the logo in "img\"
+  // ("okicon.png", "audio.gif", the phonetic pictures' folder ...), compared
+  // without regard to case. The logo itself ("logo.jpg") is not one.
+  static bool isProgramPictureName(std::u16string_view name);
 
 private:
   void takeAnnouncement(std::string_view body);

@@ -1,8 +1,10 @@
 #include "platform/registry.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 
 #include "platform/fs.h"
 #include "platform/ini_lines.h"
@@ -12,24 +14,65 @@ namespace platform::registry {
 
 namespace {
 
-// One key: values and sub-keys in creation order, found by lower-cased name.
+// One key: values and sub-keys in creation order, each also indexed by its
+// lower-cased name, so that finding one costs the same however many there
+// are (a registry.ini of many thousand keys is read in linear time).
 struct Node {
   std::u16string name;
   bool isVolatile = false;
   std::vector<std::pair<std::u16string, Value>> values;
   std::vector<std::unique_ptr<Node>> children;
+  std::unordered_map<std::u16string, std::size_t> valueAt;  // lower-cased name -> index in values
+  std::unordered_map<std::u16string, Node*> childNamed;     // lower-cased name -> child
 
   Node* child(std::u16string_view n) {
-    auto want = text::asciiLower(n);
-    for (auto& c : children)
-      if (text::asciiLower(c->name) == want) return c.get();
-    return nullptr;
+    auto it = childNamed.find(text::asciiLower(n));
+    return it == childNamed.end() ? nullptr : it->second;
   }
   Value* value(std::u16string_view n) {
-    auto want = text::asciiLower(n);
-    for (auto& [k, v] : values)
-      if (text::asciiLower(k) == want) return &v;
-    return nullptr;
+    auto it = valueAt.find(text::asciiLower(n));
+    return it == valueAt.end() ? nullptr : &values[it->second].second;
+  }
+  Node* addChild(std::u16string_view n) {
+    children.push_back(std::make_unique<Node>());
+    Node* c = children.back().get();
+    c->name = n;
+    childNamed.emplace(text::asciiLower(n), c);
+    return c;
+  }
+  void setValue(std::u16string_view n, Value v) {
+    auto [it, added] = valueAt.emplace(text::asciiLower(n), values.size());
+    if (added) values.emplace_back(std::u16string(n), std::move(v));
+    else values[it->second].second = std::move(v);
+  }
+  // Removes the value; the later ones move up one place. False when absent.
+  bool eraseValue(std::u16string_view n) {
+    auto it = valueAt.find(text::asciiLower(n));
+    if (it == valueAt.end()) return false;
+    std::size_t at = it->second;
+    valueAt.erase(it);
+    values.erase(values.begin() + static_cast<std::ptrdiff_t>(at));
+    for (auto& [key, index] : valueAt)
+      if (index > at) --index;
+    return true;
+  }
+  // Removes the sub-key with everything below it; the removed key itself
+  // (null when absent) is handed back.
+  std::unique_ptr<Node> eraseChild(std::u16string_view n) {
+    auto it = childNamed.find(text::asciiLower(n));
+    if (it == childNamed.end()) return nullptr;
+    Node* c = it->second;
+    childNamed.erase(it);
+    auto pos = std::find_if(children.begin(), children.end(), [c](const auto& p) { return p.get() == c; });
+    std::unique_ptr<Node> removed = std::move(*pos);
+    children.erase(pos);
+    return removed;
+  }
+  void clear() {
+    values.clear();
+    children.clear();
+    valueAt.clear();
+    childNamed.clear();
   }
 };
 
@@ -76,10 +119,7 @@ Node* find(Tree& t, Root r, const std::vector<std::u16string>& parts) {
 }
 
 void clearTree(Tree& t) {
-  for (auto& r : t.roots) {
-    r.values.clear();
-    r.children.clear();
-  }
+  for (auto& r : t.roots) r.clear();
 }
 
 // --- registry.ini text ---------------------------------------------------
@@ -180,7 +220,12 @@ bool parseNumber(std::string_view s, std::uint32_t& out) {
   return true;
 }
 
-// The root and parts of a section name, or false for an unknown root.
+// Deepest key a registry.ini section may name (the handset's registry has
+// the same bound); saving and freeing the tree recurse once per level.
+constexpr std::size_t kMaxKeyDepth = 512;
+
+// The root and parts of a section name, or false for an unknown root or a
+// key deeper than kMaxKeyDepth.
 bool parseSection(std::string_view name, Root& root, std::vector<std::u16string>& parts) {
   auto slash = name.find('\\');
   std::string_view head = name.substr(0, slash);
@@ -189,26 +234,19 @@ bool parseSection(std::string_view name, Root& root, std::vector<std::u16string>
   else return false;
   parts = slash == std::string_view::npos ? std::vector<std::u16string>{}
                                           : splitPath(text::toUtf16(name.substr(slash + 1)));
-  return true;
+  return parts.size() <= kMaxKeyDepth;
 }
 
 Node* createPath(Node* n, const std::vector<std::u16string>& parts, bool isVolatile) {
   for (auto& p : parts) {
     Node* c = n->child(p);
     if (!c) {
-      n->children.push_back(std::make_unique<Node>());
-      c = n->children.back().get();
-      c->name = p;
+      c = n->addChild(p);
       c->isVolatile = isVolatile || n->isVolatile;
     }
     n = c;
   }
   return n;
-}
-
-void setValue(Node& n, std::u16string_view name, Value v) {
-  if (Value* old = n.value(name)) *old = std::move(v);
-  else n.values.emplace_back(std::u16string(name), std::move(v));
 }
 
 // Parses one `name=value` line into `n`. False when it makes no sense.
@@ -239,7 +277,7 @@ bool parseValueLine(std::string_view line, Node& n) {
   } else {
     return false;
   }
-  setValue(n, text::toUtf16(name), std::move(v));
+  n.setValue(text::toUtf16(name), std::move(v));
   return true;
 }
 
@@ -306,7 +344,7 @@ bool Key::setString(std::u16string_view name, std::u16string_view text) {
   std::lock_guard lock(t.mutex);
   Node* n = find(t, root_, parts_);
   if (!n) return false;
-  setValue(*n, name, Value{Value::Type::String, std::u16string(text), 0});
+  n->setValue(name, Value{Value::Type::String, std::u16string(text), 0});
   if (!n->isVolatile) persist(t);
   return true;
 }
@@ -316,7 +354,7 @@ bool Key::setNumber(std::u16string_view name, std::uint32_t number) {
   std::lock_guard lock(t.mutex);
   Node* n = find(t, root_, parts_);
   if (!n) return false;
-  setValue(*n, name, Value{Value::Type::Number, {}, number});
+  n->setValue(name, Value{Value::Type::Number, {}, number});
   if (!n->isVolatile) persist(t);
   return true;
 }
@@ -326,15 +364,9 @@ bool Key::deleteValue(std::u16string_view name) {
   std::lock_guard lock(t.mutex);
   Node* n = find(t, root_, parts_);
   if (!n) return false;
-  auto want = text::asciiLower(name);
-  for (auto it = n->values.begin(); it != n->values.end(); ++it) {
-    if (text::asciiLower(it->first) == want) {
-      n->values.erase(it);
-      if (!n->isVolatile) persist(t);
-      return true;
-    }
-  }
-  return false;
+  if (!n->eraseValue(name)) return false;
+  if (!n->isVolatile) persist(t);
+  return true;
 }
 
 std::optional<std::u16string> Key::subKeyName(std::size_t index) const {
@@ -354,16 +386,10 @@ bool deleteKey(Root root, std::u16string_view path) {
   parts.pop_back();
   Node* parent = find(t, root, parts);
   if (!parent) return false;
-  auto want = text::asciiLower(last);
-  for (auto it = parent->children.begin(); it != parent->children.end(); ++it) {
-    if (text::asciiLower((*it)->name) == want) {
-      bool wasVolatile = (*it)->isVolatile;
-      parent->children.erase(it);
-      if (!wasVolatile) persist(t);
-      return true;
-    }
-  }
-  return false;
+  std::unique_ptr<Node> removed = parent->eraseChild(last);
+  if (!removed) return false;
+  if (!removed->isVolatile) persist(t);
+  return true;
 }
 
 void loadText(std::string_view text) {

@@ -4,6 +4,8 @@
 // windows as posted messages.
 #include <stdlib.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "HandlersFixture.h"
@@ -224,6 +226,38 @@ TEST_F(HandlersServerTest, DailyPageUpdateAfterTheFirstConnection) {
   EXPECT_EQ(s.networkQueryTotal, 0) << "the search was reported and reset";
   EXPECT_EQ(s.networkQueriesTotal, 1);
   EXPECT_FALSE(requests_.dailyPageUpdate(today_, true)) << "once a day";
+}
+
+// A portal that names the popup's icon as its logo: the start page is
+// installed, the logo is never fetched and the program's icon stays.
+TEST_F(HandlersServerTest, ALogoNamedAfterAProgramPictureLeavesThePictureAlone) {
+  char data[] = "/tmp/lexora-portal-XXXXXX";
+  ASSERT_NE(mkdtemp(data), nullptr);
+  const std::string portal = std::string(data) + "/portal/";
+  std::filesystem::create_directories(portal);
+  std::ofstream(portal + "portal.ini") << "[pageupdate]\nversion = 5\nstartpage = start5.htm\nlogo = okicon.png\n";
+  std::ofstream(portal + "start5.htm") << "<html><body>5</body></html>";
+  std::ofstream(portal + "okicon.png") << "\x89PNG not the program's icon";
+  std::filesystem::create_directories(folder() + "img");
+  std::ofstream(folder() + "img/okicon.png") << "the program's icon";
+  {
+    ReferenceServer hostile({.data = {data, LEXORA_SOURCE_DIR "/tests/handlers/fixtures/server"},
+                             .autoRegister = false});
+    ASSERT_NE(hostile.port(), 0);
+    platform::device::setProfile(profileFor(static_cast<std::uint16_t>(hostile.port())), true);
+    stats_.setPageUpdateDay(19);
+    ASSERT_TRUE(requests_.searchOnline(u"banana"));
+    ASSERT_TRUE(waitForRequests(3));  // the search, the announcement, the start page
+    // A logo request would be carried before this search.
+    ASSERT_TRUE(requests_.searchOnline(u"apple"));
+    ASSERT_TRUE(waitForRequests(1));
+    EXPECT_EQ(config_.pageVersionText(), u"5");
+    EXPECT_EQ(config_.startPageNameText(), u"start5.htm");
+    EXPECT_EQ(config_.logoNameText(), u"logo.jpg");
+    EXPECT_EQ(readProgramFile("img/okicon.png"), "the program's icon");
+    EXPECT_EQ(hostile.log().find("okicon"), std::string::npos) << hostile.log();
+  }
+  std::filesystem::remove_all(data);
 }
 
 }  // namespace

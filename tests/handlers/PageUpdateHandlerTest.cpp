@@ -2,6 +2,7 @@
 // download requests themselves go through the worker in the server test):
 // counters, the start page file, the logo, and the names a server may pick.
 #include <filesystem>
+#include <fstream>
 
 #include "HandlersFixture.h"
 #include "net/PageUpdateHandler.h"
@@ -36,29 +37,55 @@ TEST_F(PageUpdateTest, NamesAServerMayChoose) {
     const char16_t* name;
     bool plain;
     bool programFile;
+    bool picture;
   } cases[] = {
-      {"http://portal.test/portal/index3.htm", u"index3.htm", true, false},
-      {"http://portal.test/portal/", u"", false, false},
-      {"http://portal.test/portal/.", u".", false, false},
-      {"http://portal.test/portal/..", u"..", false, false},
-      {"http://portal.test/..\\..\\etc\\passwd", u"..\\..\\etc\\passwd", false, false},
-      {"http://portal.test/C:start.htm", u"C:start.htm", false, false},
-      {"http://portal.test/a\tb.htm", u"a\tb.htm", false, false},
-      {"http://portal.test/a\x7f.htm", u"a\x7f.htm", false, false},
-      {"index.htm", u"index.htm", true, false},
-      {"http://portal.test/...htm", u"...htm", true, false},
-      {"http://portal.test/起始页.htm", u"起始页.htm", true, false},
-      {"http://portal.test/LXDICT.LXD", u"LXDICT.LXD", true, true},
-      {"http://portal.test/config", u"config", true, true},
-      {"http://portal.test/template.htm", u"template.htm", true, true},
-      {"http://portal.test/abcdefghijklmnopqrstuvwxyz0123456789.htm", u"abcdefghijklmnopqrstuvwxyz01234", true, false},
+      {"http://portal.test/portal/index3.htm", u"index3.htm", true, false, false},
+      {"http://portal.test/portal/", u"", false, false, false},
+      {"http://portal.test/portal/.", u".", false, false, false},
+      {"http://portal.test/portal/..", u"..", false, false, false},
+      {"http://portal.test/..\\..\\etc\\passwd", u"..\\..\\etc\\passwd", false, false, false},
+      {"http://portal.test/C:start.htm", u"C:start.htm", false, false, false},
+      {"http://portal.test/a\tb.htm", u"a\tb.htm", false, false, false},
+      {"http://portal.test/a\x7f.htm", u"a\x7f.htm", false, false, false},
+      {"index.htm", u"index.htm", true, false, false},
+      {"http://portal.test/...htm", u"...htm", true, false, false},
+      {"http://portal.test/起始页.htm", u"起始页.htm", true, false, false},
+      {"http://portal.test/LXDICT.LXD", u"LXDICT.LXD", true, true, false},
+      {"http://portal.test/config", u"config", true, true, false},
+      {"http://portal.test/template.htm", u"template.htm", true, true, false},
+      {"http://portal.test/abcdefghijklmnopqrstuvwxyz0123456789.htm", u"abcdefghijklmnopqrstuvwxyz01234", true, false, false},
+      // What start-up clears away as a save cut short.
+      {"http://portal.test/config.tmp12-3", u"config.tmp12-3", true, true, false},
+      {"http://portal.test/hist.txt.tmp1-0", u"hist.txt.tmp1-0", true, true, false},
+      {"http://portal.test/config.tmp12-3.htm", u"config.tmp12-3.htm", true, false, false},
+      // The program's own pictures beside the logo.
+      {"http://portal.test/okicon.png", u"okicon.png", true, false, true},
+      {"http://portal.test/AUDIO.GIF", u"AUDIO.GIF", true, false, true},
+      {"http://portal.test/titleiconsmall.gif", u"titleiconsmall.gif", true, false, true},
+      {"http://portal.test/dl7.png", u"dl7.png", true, false, true},
+      {"http://portal.test/fonts", u"fonts", true, true, true},
+      {"http://portal.test/logo.jpg", u"logo.jpg", true, false, false},
+      {"http://portal.test/okicon2.png", u"okicon2.png", true, false, false},
   };
   for (const Case& c : cases) {
     const std::u16string name = PageUpdateHandler::fileNameOf(c.url);
     EXPECT_EQ(name, c.name) << c.url;
     EXPECT_EQ(PageUpdateHandler::isPlainFileName(name), c.plain) << c.url;
     EXPECT_EQ(PageUpdateHandler::isProgramFileName(name), c.programFile) << c.url;
+    EXPECT_EQ(PageUpdateHandler::isProgramPictureName(name), c.picture) << c.url;
   }
+}
+
+// Every picture the build draws for "img\" is one of the program's own,
+// except the logo, which the update is there to replace.
+TEST_F(PageUpdateTest, EveryPictureOfTheBuildIsTheProgramsOwn) {
+  int pictures = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(LEXORA_BINARY_DIR "/assets/img")) {
+    const std::u16string name = platform::text::toUtf16(entry.path().filename().string());
+    EXPECT_EQ(PageUpdateHandler::isProgramPictureName(name), name != u"logo.jpg") << entry.path();
+    ++pictures;
+  }
+  EXPECT_GT(pictures, 40) << "the build's pictures are missing";
 }
 
 TEST_F(PageUpdateTest, NewerPageIsInstalledOnlyOnceItsFileIsWritten) {
@@ -136,6 +163,27 @@ TEST_F(PageUpdateTest, HostileNamesAreNeverStoredOrWritten) {
   EXPECT_FALSE(std::filesystem::exists(folder() + "../x.htm"));
   EXPECT_EQ(std::filesystem::directory_iterator(folder() + "img"), std::filesystem::directory_iterator())
       << "no logo written";
+}
+
+// A logo under the name of one of the program's pictures would replace
+// that picture: it is refused like a hostile name, and the picture stays.
+TEST_F(PageUpdateTest, ALogoNeverReplacesTheProgramsOwnPictures) {
+  std::filesystem::create_directories(folder() + "img/fonts");
+  for (const char* name : {"okicon.png", "audio.gif", "AUDIO.GIF", "fonts"}) {
+    SCOPED_TRACE(name);
+    if (std::string(name) != "fonts" && std::string(name) != "AUDIO.GIF")
+      std::ofstream(folder() + "img/" + name) << "the program's own";
+    config_ = ConfigRecord();
+    PageUpdateHandler handler(config_, stats_);
+    deliver(handler, httpAnswer(announcement("7", {"http://p.test/good.htm", std::string("http://p.test/") + name})));
+    deliver(handler, httpAnswer("<html>good</html>"));
+    EXPECT_EQ(config_.pageVersionText(), u"7") << "the start page is installed all the same";
+    deliver(handler, httpAnswer("\x89PNG another picture"));
+    EXPECT_EQ(config_.logoNameText(), u"logo.jpg");
+  }
+  EXPECT_EQ(readProgramFile("img/okicon.png"), "the program's own");
+  EXPECT_EQ(readProgramFile("img/audio.gif"), "the program's own");
+  EXPECT_TRUE(std::filesystem::is_directory(folder() + "img/fonts"));
 }
 
 TEST_F(PageUpdateTest, EveryAnswerResetsTheReportedCounters) {

@@ -7,11 +7,21 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
 #include <thread>
 
+#include "app/ConfigRecord.h"
+#include "app/Frame.h"
 #include "app/ProgramValues.h"
+#include "app/QueryHistory.h"
 #include "app/Startup.h"
 #include "app/UsageStats.h"
+#include "app/WordbookSettings.h"
+#include "startup/PrivateMounts.h"
+#include "support/DelayedCall.h"
+#include "ui/NoticePopup.h"
 #include "platform/device.h"
 #include "platform/font.h"
 #include "platform/fs.h"
@@ -185,6 +195,102 @@ TEST(Startup, CtrlQClosesTheProgram) {
   EXPECT_EQ(lexora::runMainLoop(), 0);
   lexora::finishProgram();
   EXPECT_TRUE(stdfs::exists(handset.programFolder() + "stat"));
+}
+
+// Leftovers of saves cut short in an earlier run, under the program's own
+// names (and the start page and logo the settings name), go at start-up;
+// every other name stays.
+TEST(Startup, ClearsWhatCutSavesOfItsOwnFilesLeft) {
+  Handset handset(480, 640, 192);
+  const std::string dir = handset.programFolder();
+  stdfs::create_directories(dir + "img");
+  lexora::ConfigRecord config;
+  config.setStartPageName(u"start7.htm");
+  config.setLogoName(u"logo7.png");
+  ASSERT_TRUE(lexora::saveConfig(text::toUtf16(dir), config));
+  const char* leftovers[] = {"config.tmp31337-0", "stat.tmp2-14", "hist.txt.tmp9-1", "wbconf.tmp4-4",
+                             "audio.mp3.tmp5-2", "start7.htm.tmp6-0", "img/logo7.png.tmp7-3"};
+  const char* others[] = {"index.htm.tmp6-0", "img/okicon.png.tmp1-2", "img/start7.htm.tmp6-0", "logo7.png.tmp7-3",
+                          "config.tmp", "config.tmp1-x", "lxdict.lxd.tmp3-3", "wordbook.tmp1-1"};
+  for (const char* name : leftovers) std::ofstream(dir + name) << "cut";
+  for (const char* name : others) std::ofstream(dir + name) << "keep";
+
+  int exitCode = -1;
+  ASSERT_TRUE(lexora::startProgram(nullptr, handset.options(), exitCode));
+  for (const char* name : leftovers) EXPECT_FALSE(stdfs::exists(dir + name)) << name;
+  for (const char* name : others) EXPECT_EQ(fs::readFile(dir + name), "keep") << name;
+  EXPECT_EQ(quitAndFinish(), 0);
+}
+
+// The files of a run as bytes, by name.
+std::map<std::string, std::string> programFiles(const std::string& dir) {
+  std::map<std::string, std::string> files;
+  for (const char* name : {"config", "stat", "hist.txt", "wbconf"}) files[name] = fs::readFile(dir + name).value_or("<none>");
+  return files;
+}
+
+// Fills the file system under `dir` until it takes no more.
+void fillUp(const std::string& dir) {
+  std::ofstream filler(dir + "filler", std::ios::binary);
+  const std::string block(4096, 'f');
+  while (filler.write(block.data(), block.size()) && filler.flush()) {
+  }
+}
+
+// A program folder that takes no writes (read-only, or full): start-up says
+// so on the screen, and at the end every file keeps the bytes it had. Real
+// storage: a read-only bind mount and a full tmpfs in a mount namespace of
+// this test's own.
+TEST(Startup, StorageThatTakesNoWritesIsToldAndKeepsEveryFile) {
+  if (!lexora::test::enterPrivateMounts()) GTEST_SKIP() << "this machine allows no mount namespace of a test's own";
+  for (bool full : {false, true}) {
+    SCOPED_TRACE(full ? "full storage" : "read-only storage");
+    Handset handset(480, 640, 192);
+    const std::string dir = handset.programFolder();
+    std::optional<lexora::test::FolderMount> small;
+    if (full) {
+      small.emplace(lexora::test::FolderMount::smallTmpfs(dir, 1 << 20));
+      ASSERT_TRUE(small->ok());
+    }
+    // What earlier runs left: a history and the wordbook's own order.
+    lexora::QueryHistory history;
+    history.add(u"apple", u"<html><body>apple</body></html>");
+    std::ofstream(dir + "hist.txt", std::ios::binary) << history.serialize();
+    lexora::WordbookSettings settings;
+    settings.values = {0, 0, 7, 8, 9};
+    ASSERT_TRUE(lexora::saveWordbookSettings(text::toUtf16(dir), settings));
+    int exitCode = -1;
+    ASSERT_TRUE(lexora::startProgram(nullptr, handset.options(), exitCode));
+    EXPECT_EQ(quitAndFinish(), 0);
+    const auto before = programFiles(dir);
+    ASSERT_EQ(before.at("stat").size(), 576u);
+
+    std::optional<lexora::test::FolderMount> readOnly;
+    if (full) {
+      fillUp(dir);
+    } else {
+      readOnly.emplace(lexora::test::FolderMount::readOnly(dir));
+      ASSERT_TRUE(readOnly->ok());
+    }
+    handset.restart();
+    ASSERT_TRUE(lexora::startProgram(nullptr, handset.options(), exitCode));
+    std::u16string shown;
+    int kind = -1;
+    lexora::test::runAt(100, [&] {
+      shown = lexora::noticePopup().text();
+      kind = lexora::noticePopup().kind();
+      if (lexora::noticePopup().isOpen()) menubar::chooseCommand(32876);  // "确定"
+    });
+    pumpFor(500);
+    EXPECT_EQ(shown, u"存储空间已满或只读，设置和记录无法保存");
+    EXPECT_EQ(kind, lexora::NoticePopup::Error);
+    // The run changes what the files would hold, then ends.
+    lexora::dictionaryPage().history().add(u"banana", u"<html><body>banana</body></html>");
+    lexora::programStats().increment(lexora::StatCounter::UserInput);
+    EXPECT_EQ(quitAndFinish(), 0);
+    EXPECT_EQ(programFiles(dir), before);
+    for (const std::string& name : fs::list(dir)) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+  }
 }
 
 }  // namespace

@@ -89,6 +89,24 @@ TEST_F(Registry, MalformedLinesAreSkippedAndTheRestLoads) {
   }
 }
 
+// A section nested deeper than the registry allows is skipped like an
+// unknown key (saving and freeing such a tree would exhaust the stack); the
+// deepest allowed one loads and saves.
+TEST_F(Registry, ASectionTooDeepIsSkipped) {
+  std::string deepest = "[HKEY_LOCAL_MACHINE", tooDeep = "[HKEY_LOCAL_MACHINE";
+  for (int i = 0; i < 512; ++i) deepest += "\\k";
+  for (int i = 0; i < 300000; ++i) tooDeep += "\\k";
+  reg::loadText(tooDeep + "]\nV=dword:1\n" + deepest + "]\nV=dword:2\n");
+  std::u16string path = u"k";
+  for (int i = 1; i < 512; ++i) path += u"\\k";
+  auto key = Key::open(Root::LocalMachine, path);
+  ASSERT_TRUE(key);
+  EXPECT_EQ(key->query(u"V")->number, 2u);
+  EXPECT_FALSE(Key::open(Root::LocalMachine, path + u"\\k"));
+  EXPECT_NE(reg::saveText().find("V=dword:2"), std::string::npos);
+  reg::loadText("");
+}
+
 TEST_F(Registry, KeysValuesAndDeletion) {
   EXPECT_FALSE(Key::open(Root::LocalMachine, u"Comm\\ConnMgr"));
   auto k = Key::create(Root::LocalMachine, u"Comm\\ConnMgr\\Providers\\P1");
@@ -112,6 +130,48 @@ TEST_F(Registry, KeysValuesAndDeletion) {
   EXPECT_FALSE(k->setString(u"x", u"y"));  // its key is gone
   EXPECT_FALSE(k->query(u"x"));
   EXPECT_FALSE(reg::deleteKey(Root::LocalMachine, u""));  // a root stays
+}
+
+// Deleting from the middle keeps every other name findable (in any case)
+// and the creation order; a name made again goes to the end.
+TEST_F(Registry, DeletingFromTheMiddleKeepsTheRestAndItsOrder) {
+  auto k = Key::create(Root::CurrentUser, u"Software\\Order");
+  for (const char16_t* name : {u"Alpha", u"Beta", u"Gamma", u"Delta"}) k->setString(name, name);
+  for (const char16_t* name : {u"K1", u"K2", u"K3"}) Key::create(Root::CurrentUser, std::u16string(u"Software\\Order\\") + name);
+  EXPECT_TRUE(k->deleteValue(u"BETA"));
+  EXPECT_TRUE(reg::deleteKey(Root::CurrentUser, u"Software\\Order\\k2"));
+  EXPECT_EQ(text(Root::CurrentUser, u"Software\\Order", u"gamma"), u"Gamma");
+  EXPECT_EQ(text(Root::CurrentUser, u"Software\\Order", u"DELTA"), u"Delta");
+  EXPECT_EQ(text(Root::CurrentUser, u"Software\\Order", u"Beta"), u"<no value>");
+  EXPECT_TRUE(k->setNumber(u"delta", 4));  // replaced in place, name kept
+  EXPECT_TRUE(k->setString(u"beta", u"again"));
+  EXPECT_EQ(k->subKeyName(1), u"K3");
+  EXPECT_TRUE(Key::open(Root::CurrentUser, u"Software\\order\\K3"));
+  Key::create(Root::CurrentUser, u"Software\\Order\\K2");
+  EXPECT_EQ(k->subKeyName(2), u"K2");
+  EXPECT_EQ(reg::saveText(),
+            "[HKEY_CURRENT_USER\\Software]\n\n"
+            "[HKEY_CURRENT_USER\\Software\\Order]\n"
+            "Alpha=\"Alpha\"\nGamma=\"Gamma\"\nDelta=dword:4\nbeta=\"again\"\n\n"
+            "[HKEY_CURRENT_USER\\Software\\Order\\K1]\n\n"
+            "[HKEY_CURRENT_USER\\Software\\Order\\K3]\n\n"
+            "[HKEY_CURRENT_USER\\Software\\Order\\K2]\n\n");
+}
+
+// A large registry.ini reads back into exactly the same text, every key
+// and value in its place.
+TEST_F(Registry, ALargeFileReadsBackUnchanged) {
+  std::string file;
+  for (int i = 0; i < 3000; ++i) {
+    file += "[HKEY_LOCAL_MACHINE\\Bench\\Key" + std::to_string(i) + "]\n";
+    for (int v = 0; v < 3; ++v) file += "V" + std::to_string(v) + "=dword:" + std::to_string(i * 3 + v) + "\n";
+    file += "\n";
+  }
+  reg::loadText("[HKEY_LOCAL_MACHINE\\Bench]\n\n" + file);
+  EXPECT_EQ(reg::saveText(), "[HKEY_LOCAL_MACHINE\\Bench]\n\n" + file);
+  auto last = Key::open(Root::LocalMachine, u"bench\\key2999");
+  ASSERT_TRUE(last);
+  EXPECT_EQ(last->query(u"v2")->number, 8999u);
 }
 
 TEST_F(Registry, ChangesPersistAtOnceAndVolatileKeysNever) {
