@@ -6,6 +6,7 @@
 #include "app/Frame.h"
 #include "app/ProgramValues.h"
 #include "app/StatisticsDialog.h"
+#include "dictionary/DictionaryPage.h"
 #include "platform/controls.h"
 #include "platform/menubar.h"
 #include "resources/Resources.h"
@@ -86,7 +87,8 @@ void onCommand(Hwnd window, int command) {
       if (Frame* frame = programFrame()) frame->checkForUpdate();
       break;
     case res::IDC_RECOMMEND:
-      sendAsTextMessage(recommendationText());
+      if (sendAsTextMessage(recommendationText()))
+        postMessage(dictionaryPage().window(), UM_HANDED_OVER, HANDED_TO_MESSAGES, 0);
       break;
     case res::IDC_ACCEL_SELECT_ALL:
       selectAllOfFocusedEdit();

@@ -281,6 +281,7 @@ LResult DictionaryPage::handle(std::uint32_t msg, WParam wParam, LParam lParam) 
     case UM_PAGE_NOT_FOUND: pageShown(false); return 0;
     case UM_AUDIO_READY: requests_.audioReady(wParam); return 0;
     case UM_MOVE_FOCUS: moveFocus(static_cast<unsigned>(wParam)); return 0;
+    case UM_HANDED_OVER: handedOver(static_cast<unsigned>(wParam)); return 0;
     case SearchReplyHandler::kSearchFailedMessage:
       if (wParam == SearchReplyHandler::kSearch) searchFailed();
       return 0;
@@ -598,6 +599,13 @@ void DictionaryPage::toggleWordbook() {
   }
   notice_.show(true);
   postMessage(frame_, UM_WORDBOOK_CHANGED, 0, 0);
+}
+
+// A link or a command handed something to another program: the notice
+// strip says where it went, so the tap has a visible answer.
+void DictionaryPage::handedOver(unsigned where) {
+  notice_.setText(where == HANDED_TO_BROWSER ? kOpenedInBrowser : kOpenedInMessages);
+  notice_.show(true);
 }
 
 // ---- The program's page ----------------------------------------------------

@@ -53,6 +53,9 @@ inline constexpr char16_t kAddToWordbook[] = u"添加到单词本";
 inline constexpr char16_t kRemoveFromWordbook[] = u"从单词本删除";
 inline constexpr char16_t kWordAdded[] = u"单词添加成功";
 inline constexpr char16_t kWordRemoved[] = u"单词已从单词本删除";
+// What the notice strip says after a hand-over to another program.
+inline constexpr char16_t kOpenedInBrowser[] = u"已在浏览器中打开";
+inline constexpr char16_t kOpenedInMessages[] = u"已打开新短信";
 
 class DictionaryPage {
 public:
@@ -132,6 +135,7 @@ private:
   void showEntry(std::u16string_view entry, std::u16string_view word);
   void searchFailed();
   void moveFocus(unsigned where);
+  void handedOver(unsigned where);
   void showStartPage();
   void chooseSuggestion();
   void searchOnline(platform::WParam wParam);

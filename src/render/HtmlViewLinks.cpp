@@ -85,9 +85,14 @@ void HtmlView::onLinkClicked(const void* target) {
 
 // The program's hand-over: the address as the browser's one argument (web
 // addresses only), the text as a new message's body; no shell is involved.
-void HtmlView::openInBrowser(const std::u16string& address) { lexora::openInBrowser(address); }
+// The owner hears of a hand-over that happened, to say so on the screen.
+void HtmlView::openInBrowser(const std::u16string& address) {
+  if (lexora::openInBrowser(address)) postMessage(owner_, UM_HANDED_OVER, HANDED_TO_BROWSER, 0);
+}
 
-void HtmlView::sendAsTextMessage(const std::u16string& text) { lexora::sendAsTextMessage(text); }
+void HtmlView::sendAsTextMessage(const std::u16string& text) {
+  if (lexora::sendAsTextMessage(text)) postMessage(owner_, UM_HANDED_OVER, HANDED_TO_MESSAGES, 0);
+}
 
 // ---- Selection and the hold menu ----------------------------------------------
 

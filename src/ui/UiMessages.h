@@ -27,6 +27,12 @@ inline constexpr unsigned FOCUS_SEARCH_BOX = 4;
 // Escape on the wait bar: the user gives up on the request it shows.
 inline constexpr std::uint32_t UM_CANCEL_REQUEST = 1462;
 
+// Something was handed to another program; the page that saw it says so
+// in its notice strip. wParam: HANDED_TO_BROWSER or HANDED_TO_MESSAGES.
+inline constexpr std::uint32_t UM_HANDED_OVER = 1463;
+inline constexpr unsigned HANDED_TO_BROWSER = 1;
+inline constexpr unsigned HANDED_TO_MESSAGES = 2;
+
 // Where Tab and Shift+Tab send the focus.
 inline unsigned tabDirection(bool shiftHeld) { return shiftHeld ? FOCUS_PREVIOUS : FOCUS_NEXT; }
 

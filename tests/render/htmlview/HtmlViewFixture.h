@@ -12,6 +12,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include "ui/UiMessages.h"
 #include "app/UsageStats.h"
 #include "net/DeviceImei.h"
 #include "platform/controls.h"
@@ -43,7 +44,7 @@ inline std::vector<OwnerMessage>& ownerMessages() {
 }
 
 inline platform::LResult ownerProc(platform::Hwnd h, std::uint32_t msg, platform::WParam w, platform::LParam l) {
-  if (msg >= UM_PAGE_READY && msg <= UM_PAGE_NOT_FOUND) {
+  if ((msg >= UM_PAGE_READY && msg <= UM_PAGE_NOT_FOUND) || msg == lexora::UM_HANDED_OVER) {
     const auto* arg = reinterpret_cast<const char16_t*>(l);
     ownerMessages().push_back({msg, w, arg != nullptr, arg ? std::u16string(arg) : std::u16string()});
     return 0;

@@ -4,6 +4,8 @@
 // the hold menu.
 #include <gtest/gtest.h>
 
+#include "ui/UiMessages.h"
+
 #include <filesystem>
 
 #include "platform/automation.h"
@@ -223,6 +225,12 @@ TEST_F(HtmlViewHost, StartPageLinksOpenTheBrowserAndTheFeedbackLinkGetsNameAndIm
             "\"http://www.lexora.test/mobile/feedback?product=dict&version=1.0&mtype=Lexora Phone&imei=356938035643809\"");
   EXPECT_EQ(launches()[2].commandLine, "\"http://m.lexora.test/news\"") << "the portal's mobile name";
   for (const OwnerMessage& m : ownerMessages()) EXPECT_NE(m.msg, UM_LINK_COMMAND) << "no commands on a page file";
+  // Each address that reached the browser is told to the owner, to show.
+  pumpPending();
+  int handedOver = 0;
+  for (const OwnerMessage& m : ownerMessages())
+    if (m.msg == UM_HANDED_OVER && m.wParam == HANDED_TO_BROWSER) ++handedOver;
+  EXPECT_EQ(handedOver, 3);
 
   // The feedback link is taken from the first UTF-16 file only.
   std::u16string other = u"\xFEFF<html><body><a href=\"http://x.test/other\">反馈意见</a></body></html>";
