@@ -9,13 +9,15 @@ namespace lexora {
 
 // Whether the hooks may delete `folder` (native path, a trailing separator
 // allowed): it lies strictly below `programsRoot` (the device's
-// "Program Files"), names no "." or ".." part, and neither the root nor any
-// folder between the root and `folder` (itself included) is a symbolic link.
+// "Program Files"), names no "." or ".." part, neither the root nor any
+// folder between the root and `folder` (itself included) is a symbolic link,
+// and `folder` is a folder or does not exist.
 bool mayDeleteFolder(std::string_view folder, std::string_view programsRoot);
 
 // Deletes `folder` (the handset's form, `\` or `/` separators) with all its
-// files and sub-folders, then the folder itself. A symbolic link inside is
-// deleted as a link; what it points to is never touched. Refuses (false,
+// files and sub-folders, then the folder itself, never through a link (each
+// part is opened without following one). A symbolic link inside is deleted
+// as a link; what it points to is never touched. Refuses (false,
 // nothing deleted) what mayDeleteFolder() refuses for the device's
 // "Program Files". Entries that cannot be deleted are left; true means it
 // was allowed to try.

@@ -1,6 +1,7 @@
 #include "setup/ImageSets.h"
 
 #include "platform/fs.h"
+#include "setup/DeviceFiles.h"
 #include "setup/FolderRemoval.h"
 
 namespace lexora {
@@ -18,18 +19,17 @@ std::string plainPictureName(std::string_view setName) {
 }
 
 // Only plain files of the set are copied: a sub-folder has no picture to
-// give, and a link could bring in a file from anywhere.
+// give, and a link could bring in a file from anywhere. A set folder, or
+// "img" itself, reached through a link is neither read nor written.
 void installImageSet(std::u16string_view folder, unsigned width) {
   const std::u16string img = std::u16string(folder) + u"\\img\\";
   const std::u16string source = img + std::u16string(imageSetFor(width)) + u"\\";
   const std::u16string other = img + (width < kBigScreenWidth ? u"big\\" : u"small\\");
   const std::string sourcePath = platform::fs::nativePath(source);
   const std::string imgPath = platform::fs::nativePath(img);
-  for (const std::string& name : platform::fs::list(sourcePath)) {
-    const std::string from = sourcePath + name;
+  for (const std::string& name : listDeviceFolder(sourcePath)) {
     const std::string plain = plainPictureName(name);
-    if (plain.empty() || platform::fs::isLink(from) || platform::fs::isDirectory(from)) continue;
-    platform::fs::copy(from, imgPath + plain);
+    if (!plain.empty()) copyDeviceFile(sourcePath + name, imgPath + plain);
   }
   deleteFolderTree(source);
   deleteFolderTree(other);

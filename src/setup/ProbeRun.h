@@ -12,8 +12,9 @@ inline constexpr int kProbeWaitMs = 10000;
 
 // Starts the program file `probe` without a command line, waits at most
 // `waitMs` for it and returns its 32-bit exit code; `fallback` when it cannot
-// be started or does not end in time. The probe file is deleted afterwards
-// in every case.
+// be started or does not end in time. The probe file (a link in its place:
+// the link) is deleted afterwards in every case; only a regular file inside
+// the device folder, reached through no link, is started.
 std::uint32_t runProbe(std::u16string_view probe, int waitMs, std::uint32_t fallback);
 
 }  // namespace lexora

@@ -1,9 +1,12 @@
 #include "setup/ProgramShortcut.h"
 
+#include <vector>
+
 #include "platform/fs.h"
 #include "platform/registry.h"
 #include "platform/shell.h"
 #include "platform/text.h"
+#include "setup/DeviceFiles.h"
 #include "setup/StartIcon.h"
 
 namespace lexora {
@@ -31,20 +34,39 @@ std::u16string quoteArgument(std::u16string_view path) {
   return out;
 }
 
+// The platform makes each special folder it is asked for, so the folders
+// are asked for from the outside in, each judged before the next is asked:
+// no folder is ever made inside a linked one.
 std::string shortcutPath(bool pocketPC) {
   using platform::shell::Folder;
-  const std::string folder = platform::shell::specialFolderPath(pocketPC ? Folder::Programs : Folder::StartMenu);
+  std::vector<Folder> outsideIn{Folder::Windows, Folder::StartMenu};
+  if (pocketPC) outsideIn.push_back(Folder::Programs);
+  std::string folder;
+  for (Folder next : outsideIn) {
+    folder = platform::shell::specialFolderPath(next);
+    if (deviceEntry(folder) != platform::fs::Entry::Folder) return {};
+  }
   return folder + "/" + platform::text::toUtf8(kShortcutName);
 }
 
 std::u16string startInfoKey() { return std::u16string(kStartInfoKey) + u"\\" + std::u16string(kShortcutName); }
 
+// The shell writes the file by its path (a temporary file renamed into
+// place), right after its folders were judged; a link standing in the
+// shortcut's place is left alone.
 bool createProgramShortcut(std::u16string_view folder, bool pocketPC) {
+  const std::string path = shortcutPath(pocketPC);
+  if (path.empty()) return false;
+  const platform::fs::Entry existing = deviceEntry(path);
+  if (existing != platform::fs::Entry::Missing && existing != platform::fs::Entry::File) return false;
   const std::u16string target = std::u16string(folder) + u"\\" + std::u16string(kProgramFile);
-  return platform::shell::createShortcut(shortcutPath(pocketPC), quoteArgument(target));
+  return platform::shell::createShortcut(path, quoteArgument(target));
 }
 
-void deleteProgramShortcut(bool pocketPC) { platform::fs::remove(shortcutPath(pocketPC)); }
+void deleteProgramShortcut(bool pocketPC) {
+  const std::string path = shortcutPath(pocketPC);
+  if (!path.empty()) removeDeviceFile(path);
+}
 
 bool registerStartIcon(std::u16string_view folder) {
   auto key = platform::registry::Key::create(platform::registry::Root::LocalMachine, startInfoKey());

@@ -20,15 +20,18 @@ inline constexpr std::u16string_view kStartInfoKey = u"Security\\Shell\\StartInf
 std::u16string quoteArgument(std::u16string_view path);
 
 // The shortcut file: the programs folder on a "PocketPC" platform, the
-// start-menu folder elsewhere, followed by the shortcut name.
+// start-menu folder elsewhere, followed by the shortcut name. Empty when that
+// folder, or one above it inside the device folder, is a link or no folder.
 std::string shortcutPath(bool pocketPC);
 
 // The registration key of the shortcut's start-screen icon.
 std::u16string startInfoKey();
 
-// Writes the shortcut to the program in `folder`.
+// Writes the shortcut to the program in `folder`; nothing when its folder is
+// unusable (above) or a link or folder stands in the shortcut's place.
 bool createProgramShortcut(std::u16string_view folder, bool pocketPC);
-// Deletes the shortcut file (a link in its place goes as a link).
+// Deletes the shortcut file (a link in its place goes as a link); nothing
+// when its folder is unusable.
 void deleteProgramShortcut(bool pocketPC);
 
 // Sets the start-screen registration's "Icon" to the "AppIcon.png" of

@@ -2,6 +2,7 @@
 
 #include "platform/fs.h"
 #include "platform/shell.h"
+#include "setup/DeviceFiles.h"
 #include "setup/FolderRemoval.h"
 #include "setup/HandsetChecks.h"
 #include "setup/ImageSets.h"
@@ -65,7 +66,7 @@ int SetupHooks::installExit(std::u16string_view folder) {
     keepIconFor(folder, dpi);
     registerStartIcon(folder);
   } else {
-    platform::fs::remove(platform::fs::nativePath(fileIn(folder, kDpiProbe)));
+    removeDeviceFile(platform::fs::nativePath(fileIn(folder, kDpiProbe)));
     deleteIcons(folder);
   }
   createProgramShortcut(folder, pocketPC);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/fs.h"
+#include "setup/DeviceFiles.h"
 
 namespace lexora {
 
@@ -14,18 +15,18 @@ std::string fileIn(std::u16string_view folder, std::u16string_view name) {
 
 }  // namespace
 
-// A link in place of an icon is deleted but never copied: its target may lie
-// anywhere.
+// A link in place of an icon is deleted as a link but never copied: its
+// target may lie anywhere. Nor is "AppIcon.png" written through a link.
 void keepIconFor(std::u16string_view folder, int dpi) {
   for (const IconRow& row : kIconTable) {
     const std::string icon = fileIn(folder, row.file);
-    if (row.dpi == dpi && !platform::fs::isLink(icon)) platform::fs::copy(icon, fileIn(folder, kAppIconFile));
-    platform::fs::remove(icon);
+    if (row.dpi == dpi) copyDeviceFile(icon, fileIn(folder, kAppIconFile));
+    removeDeviceFile(icon);
   }
 }
 
 void deleteIcons(std::u16string_view folder) {
-  for (const IconRow& row : kIconTable) platform::fs::remove(fileIn(folder, row.file));
+  for (const IconRow& row : kIconTable) removeDeviceFile(fileIn(folder, row.file));
 }
 
 }  // namespace lexora

@@ -3,25 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "installer/PackageFixture.h"
-#include "platform/process.h"
 
 namespace lexora::testing {
 namespace {
-
-// Runs lexora-installer with `commandLine` on the device and returns its
-// exit code (-1 when it did not end within a minute).
-int runInstaller(const PackageFolders& folders, const std::string& commandLine) {
-  platform::process::Options options;
-  options.environment = {{"LEXORA_DEVICE", folders.device().string()}, {"LEXORA_HEADLESS", "1"},
-                         {"LEXORA_AUTOMATION", ""}};
-  platform::process::Process child;
-  if (!platform::process::start(LEXORA_INSTALLER, commandLine, child, options)) return -1;
-  std::uint32_t code = 0;
-  if (platform::process::wait(child, 60000, code) != platform::process::WaitResult::Exited) return -1;
-  return static_cast<int>(code);
-}
-
-std::string quoted(const fsys::path& path) { return "\"" + path.string() + "\""; }
 
 TEST(InstallerRun, InstallsThroughTheHooksAndRemovesWithoutTrace) {
   PackageFolders folders;

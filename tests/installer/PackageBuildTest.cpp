@@ -25,8 +25,6 @@ int run(const std::string& program, const std::string& commandLine, const std::s
   return static_cast<int>(code);
 }
 
-std::string quoted(const fsys::path& path) { return "\"" + path.string() + "\""; }
-
 TEST(PackageBuild, MakesThePackageTheInstallerInstalls) {
   PackageFolders folders;
   const fsys::path package = folders.device().parent_path() / "built";

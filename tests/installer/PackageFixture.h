@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string>
 
+#include "platform/process.h"
+
 namespace lexora::testing {
 
 namespace fsys = std::filesystem;
@@ -55,6 +57,7 @@ public:
     fsys::remove_all(root_, ignored);
   }
 
+  fsys::path root() const { return root_; }
   fsys::path package() const { return root_ / "package"; }
   fsys::path device() const { return root_ / "device"; }
   fsys::path folder() const { return device() / "Program Files" / "LexoraDict"; }
@@ -77,5 +80,20 @@ private:
 
   fsys::path root_;
 };
+
+// Runs lexora-installer with `commandLine` on the folders' device, headless,
+// and returns its exit code (-1 when it did not end within a minute).
+inline int runInstaller(const PackageFolders& folders, const std::string& commandLine) {
+  platform::process::Options options;
+  options.environment = {{"LEXORA_DEVICE", folders.device().string()}, {"LEXORA_HEADLESS", "1"},
+                         {"LEXORA_AUTOMATION", ""}};
+  platform::process::Process child;
+  if (!platform::process::start(LEXORA_INSTALLER, commandLine, child, options)) return -1;
+  std::uint32_t code = 0;
+  if (platform::process::wait(child, 60000, code) != platform::process::WaitResult::Exited) return -1;
+  return static_cast<int>(code);
+}
+
+inline std::string quoted(const fsys::path& path) { return "\"" + path.string() + "\""; }
 
 }  // namespace lexora::testing

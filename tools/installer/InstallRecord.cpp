@@ -1,6 +1,7 @@
 #include "installer/InstallRecord.h"
 
 #include "installer/Package.h"
+#include "platform/device.h"
 #include "platform/fs.h"
 #include "platform/shell.h"
 
@@ -49,11 +50,12 @@ bool parseRecord(const std::string& text, InstallRecord& record) {
 }
 
 bool saveRecord(const std::string& folder, const InstallRecord& record) {
-  return fs::makeDirectories(folder) && fs::writeFile(folder + "/" + kRecordFile, formatRecord(record));
+  const std::string root = device::deviceFolder();
+  return fs::makeFoldersWithin(root, folder) && fs::writeFileWithin(root, folder + "/" + kRecordFile, formatRecord(record));
 }
 
 bool loadRecord(const std::string& folder, InstallRecord& record) {
-  auto text = fs::readFile(folder + "/" + kRecordFile, kMaxRecordBytes);
+  auto text = fs::readFileWithin(device::deviceFolder(), folder + "/" + kRecordFile, kMaxRecordBytes);
   return text && parseRecord(*text, record);
 }
 

@@ -36,7 +36,8 @@ std::string formatRecord(const InstallRecord& record);
 // or the folder is missing.
 bool parseRecord(const std::string& text, InstallRecord& record);
 
-// Writes / reads install.ini in `folder`.
+// Writes / reads install.ini in `folder`, a folder inside the device folder,
+// never through a symbolic link (saving makes the missing folders).
 bool saveRecord(const std::string& folder, const InstallRecord& record);
 bool loadRecord(const std::string& folder, InstallRecord& record);
 

@@ -18,10 +18,16 @@ struct Outcome {
 };
 
 // Installs `package` with `parent` as the setup library's parent window.
-// With `acceptTerms` the terms dialog is accepted without a user.
+// With `acceptTerms` the terms dialog is accepted without a user. Refused
+// (kExitFailed, nothing written) when the package holds a link, or a
+// symbolic link stands anywhere on the way to a place the installation
+// writes to.
 Outcome installPackage(const Package& package, Hwnd parent, bool acceptTerms);
 
-// Removes the installation named `name`.
+// Removes the installation named `name`. Refused (kExitFailed, nothing
+// touched) when its record or library is reached through a symbolic link or
+// one stands on the way to its folder; a folder that is itself a link is
+// removed as a link.
 Outcome removeInstallation(const std::string& name, Hwnd parent);
 
 // The installation folder for `name`: "Program Files/NAME" in the device.

@@ -89,8 +89,13 @@ bool parseDescription(std::string_view text, Package& package, std::string& erro
 // linked folder, and every entry is judged by its own status.
 bool readPackage(const std::string& folder, Package& package, std::string& error) {
   package = Package{};
-  package.root = folder;
-  const fsys::path root(folder);
+  std::error_code resolved;
+  package.root = fsys::canonical(folder, resolved).string();
+  if (resolved) {
+    error = folder + ": " + resolved.message();
+    return false;
+  }
+  const fsys::path root(package.root);
   auto description = readSmallFile(root / kPackageDescription);
   if (!description) {
     error = folder + ": no readable " + kPackageDescription;

@@ -22,7 +22,7 @@ inline constexpr int kMaxPackageDepth = 16;
 inline constexpr std::size_t kMaxDescriptionBytes = 4096;
 
 struct Package {
-  std::string root;                // the package folder
+  std::string root;                // the package folder, absolute, without links
   std::string folderName;          // installation folder name
   std::string setupLibrary;        // file name inside the package
   std::vector<std::string> files;  // relative paths ('/'), sorted

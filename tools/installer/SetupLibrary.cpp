@@ -1,6 +1,9 @@
 #include "installer/SetupLibrary.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
+
+#include "platform/fs.h"
 
 namespace platform::installer {
 
@@ -27,6 +30,20 @@ bool SetupLibrary::load(const std::string& path, std::string& error) {
     return false;
   }
   return true;
+}
+
+// The open descriptor is handed to the loader by its /proc name.
+bool SetupLibrary::loadWithin(const std::string& root, const std::string& path, std::string& error) {
+  unload();
+  const int fd = platform::fs::openFileWithin(root, path);
+  if (fd < 0) {
+    error = path + ": not a plain file of " + root + ", or reached through a symbolic link";
+    return false;
+  }
+  const bool loaded = load("/proc/self/fd/" + std::to_string(fd), error);
+  ::close(fd);
+  if (!loaded) error = path + ": " + error;
+  return loaded;
 }
 
 void SetupLibrary::unload() {

@@ -32,6 +32,10 @@ public:
   // `error` set when it cannot be loaded or one is missing; nothing stays
   // loaded then.
   bool load(const std::string& path, std::string& error);
+  // Loads the regular file `path` inside `root`, reached through no
+  // symbolic link; the loader reads the very file that was judged, so no
+  // link swapped in afterwards can make it load another.
+  bool loadWithin(const std::string& root, const std::string& path, std::string& error);
   void unload();
 
   InstallInitFn installInit = nullptr;

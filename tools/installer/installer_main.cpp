@@ -34,7 +34,7 @@ Outcome run(const Command& command) {
     outcome = readPackage(command.argument, package, error) ? installPackage(package, parent, command.acceptTerms)
                                                             : Outcome{kExitFailed, error};
     for (const std::string& skipped : package.skipped) {
-      std::fprintf(stderr, "lexora-installer: not installed (not a plain file): %s\n", skipped.c_str());
+      std::fprintf(stderr, "lexora-installer: a link or other entry that is not a plain file: %s\n", skipped.c_str());
     }
   } else {
     outcome = removeInstallation(command.argument, parent);
