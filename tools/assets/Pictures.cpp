@@ -145,10 +145,10 @@ bool drawHistoryButtons(Output& out, const ScreenSet& set) {
   return true;
 }
 
-// A chevron pointing up or down.
-Distance chevron(float w, float h, bool up) {
-  float cx = w / 2, cy = h / 2, u = std::min(w, h) / 24.f, dy = up ? -3.5f * u : 3.5f * u;
-  return unite(segment(cx - 6 * u, cy - dy, cx, cy + dy, 3 * u), segment(cx, cy + dy, cx + 6 * u, cy - dy, 3 * u));
+// A chevron pointing left or right, for a tall narrow button.
+Distance sideChevron(float w, float h, bool left) {
+  float cx = w / 2, cy = h / 2, u = w / 10.f, dx = left ? 2.f * u : -2.f * u;
+  return unite(segment(cx + dx, cy - 5 * u, cx - dx, cy, 2.2f * u), segment(cx - dx, cy, cx + dx, cy + 5 * u, 2.2f * u));
 }
 
 bool drawSearchButtons(Output& out, Fonts& fonts, const ScreenSet& set) {
@@ -158,12 +158,15 @@ bool drawSearchButtons(Output& out, Fonts& fonts, const ScreenSet& set) {
   glass.paint(unite(ring(8.5f * u, 8.5f * u, 5.5f * u, 2.2f * u), segment(12.6f * u, 12.6f * u, 17 * u, 17 * u, 3 * u)), kDeep);
   if (!out.saveSet(glass, set, "magnifiersymbol.png")) return false;
 
-  for (bool up : {true, false}) {
-    Canvas c(24 * s, 24 * s, kWhite);
-    c.paint(roundedBox(1.f * s, 1.f * s, 23.f * s, 23.f * s, 5.f * s), kBase);
-    c.paint(roundedBox(2.5f * s, 2.5f * s, 21.5f * s, 21.5f * s, 4.f * s), verticalGradient(kWhite, kPale, 0, 24 * s));
-    c.paint(chevron(24 * s, 24 * s, up), kDeep);
-    if (!out.saveSet(c, set, up ? "puckerbutton.png" : "launchbutton.png")) return false;
+  // The list toggle: a tall narrow tab at the view's left edge (9 by 57 in
+  // layout units). The list opens sideways, so its arrows point that way:
+  // to the left to fold the shown list away, to the right to open it.
+  for (bool shown : {true, false}) {
+    Canvas c(10 * s, 60 * s, kWhite);
+    c.paint(roundedBox(0.5f * s, 0.5f * s, 9.5f * s, 59.5f * s, 3.f * s), kBase);
+    c.paint(roundedBox(1.5f * s, 1.5f * s, 8.5f * s, 58.5f * s, 2.5f * s), verticalGradient(kWhite, kPale, 0, 60 * s));
+    c.paint(sideChevron(10 * s, 60 * s, shown), kDeep);
+    if (!out.saveSet(c, set, shown ? "puckerbutton.png" : "launchbutton.png")) return false;
   }
 
   for (bool pressed : {false, true}) {
