@@ -20,8 +20,8 @@ bool wordListMeaningsShown();
 
 class WordRow : public ListRow {
 public:
-  // An entry row. `trans` may hold "<br/>" line marks; the row shows them
-  // as spaces. `inset` is the word's distance from the left edge, `gap` the
+  // An entry row. `trans` is the stored meaning (lines ending at "<br/>"
+  // or a line feed); the row shows its explanation lines. `inset` is the word's distance from the left edge, `gap` the
   // room between word and meaning.
   WordRow(std::u16string word, std::u16string_view trans, int height, int inset, int gap);
   // The more row.
@@ -46,7 +46,8 @@ private:
   int gap_ = 24;
 };
 
-// `trans` with every "<br/>" replaced by a space.
+// What a row shows of a stored meaning: its explanation lines joined by
+// blanks, without the similar words after a "*" line.
 std::u16string meaningFromTrans(std::u16string_view trans);
 
 }  // namespace lexora

@@ -3,6 +3,8 @@
 // indicator and the rows offered to automation.
 #include <gtest/gtest.h>
 
+#include "wordbook/WordRow.h"
+
 #include <vector>
 
 #include "ScreenFixture.h"
@@ -69,6 +71,21 @@ protected:
   Hwnd host_{};
   WordList list_;
 };
+
+// A row shows the explanation lines of a stored meaning, never the "*"
+// marker or the similar words after it.
+TEST(WordRowMeaning, ExplanationLinesOnly) {
+  struct Case { std::u16string trans, shown; };
+  const Case cases[] = {
+      {u"n. 斑马 \n* \nzebras", u"n. 斑马"},
+      {u"n. 苹果 \nn. 苹果公司", u"n. 苹果 n. 苹果公司"},
+      {u"vt. 浇水<br/>n. 水<br/>*<br/>waters", u"vt. 浇水 n. 水"},
+      {u"*\nonly similar words", u""},
+      {u"int. 你好", u"int. 你好"},
+      {u"", u""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(lexora::meaningFromTrans(c.trans), c.shown);
+}
 
 TEST_F(WordListTest, TapSelectsSecondTapOpensDragNeverOpens) {
   fill(30);
