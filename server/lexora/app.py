@@ -2,7 +2,7 @@
 
     GET  /search?q=WORD            dictionary entry (q=lj:PHRASE: more sentences)
     GET  /speech?audio=KEY         MP3 of the key, empty when it cannot be made
-    GET  /translate?i=TEXT         word-by-word translation
+    GET  /translate?i=TEXT         phrase-by-phrase translation
     GET  /softupdate               latest program version and its download
     GET  /pageupdate?...           start-page version and files; counters logged
     GET  /portal/NAME              a start page or logo file

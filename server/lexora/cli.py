@@ -55,12 +55,17 @@ def index_dir(state_dir):
 
 
 def default_data():
-    """The fixture sources of the repository, then the downloaded open data
-    when it is there."""
+    """The downloaded open data when it is there, then the fixture sources
+    of the repository. The open data comes first because the handset's
+    offline dictionary is built from it whenever it exists (scripts/run),
+    so a word reads the same offline and online; the fixture lists only
+    add the words the open data lacks."""
     full = os.path.join(user_cache(), "lexora-data")
-    folders = [REPO_DATA] if os.path.isdir(REPO_DATA) else []
+    folders = []
     if any(large_source(full, places) for places, _, _ in LARGE_SOURCES):
         folders.append(full)
+    if os.path.isdir(REPO_DATA):
+        folders.append(REPO_DATA)
     return folders
 
 

@@ -6,7 +6,9 @@ and a phonetic-map.txt. ECDICT and CC-CEDICT are also found where the
 data download unpacks them (ecdict/package/assets/, cedict/package/tests/).
 Several folders may be given; earlier folders win
 when two sources know the same headword, and the fixture files of a folder
-win over its full data. The large indexes are built in the background at
+win over its full data. Inside one source, the records of a headword
+(whatever their case) are merged into one entry as the offline dictionary
+merges them. The large indexes are built in the background at
 the first start, so the server listens at once; look-ups wait until they
 are ready.
 """
@@ -17,6 +19,7 @@ import sys
 import threading
 
 from . import entrystore, phonetics, sources
+from .entrymerge import merged_entry
 from .sentences import SentenceIndex
 
 NOT_DICTIONARY_FILES = ("sentences.tsv", "phonetic-map.tsv")
@@ -83,7 +86,7 @@ class Dictionary:
     @staticmethod
     def _open(kind, what):
         if kind == "tsv":
-            entries = _merged(e for path in what for e in sources.read_tsv(path))
+            entries = (e for path in what for e in sources.read_tsv(path))
             return entrystore.memory_store(entries, "fixtures")
         path, reader, cache = what
         if not os.path.isfile(cache):
@@ -98,13 +101,19 @@ class Dictionary:
             store.close()
 
     def lookup(self, word):
-        """The first entry of word in source order, or None."""
+        """The entry of word from the first source that knows it (its
+        records merged as offline, phonetic drawable), or None."""
         self.ready.wait()
         for store in self.stores:
-            entry = store.lookup(word)
-            if entry is not None:
-                return entry
+            records = store.records(word)
+            if records:
+                return merged_entry(records, word, self.mapper)
         return None
+
+    def has_prefix(self, prefix):
+        """True when a headword of some source begins with prefix."""
+        self.ready.wait()
+        return any(store.has_prefix(prefix) for store in self.stores)
 
     def phrases_with(self, word, limit):
         """Up to limit (phrase, translation) pairs from all sources."""
@@ -125,20 +134,6 @@ class Dictionary:
         for store in self.stores:
             found.extend(store.headwords_starting(text, limit))
         return sorted(set(found), key=len, reverse=True)[:limit]
-
-    def phonetic(self, entry):
-        """The entry's phonetic notation in drawable characters."""
-        if entry.chinese or phonetics.looks_like_tone_numbers(entry.phonetic):
-            return self.mapper.pinyin(entry.phonetic)
-        return self.mapper.ipa(entry.phonetic)
-
-
-def _merged(entries):
-    """Fixture entries with one record per headword (the first one wins)."""
-    seen = {}
-    for entry in entries:
-        seen.setdefault(entry.headword, entry)
-    return list(seen.values())
 
 
 def _folder_tag(folder):

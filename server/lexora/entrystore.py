@@ -1,5 +1,9 @@
-"""An SQLite index of dictionary entries: look-up by headword and the
-phrases that contain a word.
+"""An SQLite index of dictionary records: look-up by headword (all
+records of a headword, whatever their case, in the offline builder's
+order), headwords that begin a text, and the phrases that contain a word.
+
+Every query goes through an index and reads a bounded number of rows, so
+no request costs more on a larger table.
 
 The full ECDICT has about 770,000 entries; reading its CSV takes too long for
 every start, so its index is built once into a file under the state folder
@@ -15,20 +19,23 @@ import sqlite3
 import threading
 import time
 
-from .sources import Entry, is_chinese, tokens
+from .sources import Entry, chinese_characters, is_chinese, tokens
 
-SCHEMA_VERSION = "3"
+SCHEMA_VERSION = "4"
 PHRASE_SCAN = 4000      # candidate phrases examined per look-up
+MAX_RECORDS = 32        # records of one headword merged into its entry
 
+_COLUMNS = ("id integer primary key, headword text, lower text, phonetic text, body text, "
+            "similar text, web text, tags text, chinese integer, pinyin integer, "
+            "rank integer, tier integer, weight integer, line integer")
 _SCHEMA = """
 create table meta(key text primary key, value text);
-create table entries(id integer primary key, headword text, lower text,
-                     phonetic text, body text, similar text, web text,
-                     chinese integer, rank integer);
+create table entries(%s);
 create table tokens(token text, entry integer);
-"""
+""" % _COLUMNS
 _INDEXES = ("create index entries_lower on entries(lower)",
             "create index tokens_token on tokens(token)")
+_RECORD = "headword, phonetic, body, similar, web, tags, chinese, pinyin, rank, tier, weight, line"
 
 
 class EntryStore:
@@ -43,16 +50,22 @@ class EntryStore:
         with self.lock:
             self.db.close()
 
-    def lookup(self, word):
-        """The entry of word: exact spelling first, then ignoring case."""
-        with self.lock:
-            rows = self.db.execute(
-                "select headword, phonetic, body, similar, web, chinese, rank "
-                "from entries where lower = ? order by id", (word.lower(),)).fetchall()
-        if not rows:
-            return None
-        exact = [r for r in rows if r[0] == word]
-        return _entry(exact[0] if exact else rows[0])
+    def records(self, word):
+        """The records of word ignoring case, best first as the offline
+        builder ranks them."""
+        rows = self._rows("select %s from entries where lower = ? "
+                          "order by tier, weight, line, id limit ?" % _RECORD,
+                          (word.lower(), MAX_RECORDS))
+        return [_entry(row) for row in rows]
+
+    def has_prefix(self, prefix):
+        """True when some headword begins with prefix (ignoring case)."""
+        low = prefix.lower()
+        if not low or low[-1] == "\U0010ffff":
+            return False
+        high = low[:-1] + chr(ord(low[-1]) + 1)     # the first text past the prefix
+        return bool(self._rows("select 1 from entries where lower >= ? and lower < ? limit 1",
+                               (low, high)))
 
     def phrases_with(self, word, limit):
         """Up to limit (phrase, first translation) pairs of entries that hold
@@ -63,28 +76,32 @@ class EntryStore:
             return []
         wanted = [] if is_chinese(word) else tokens(word)
         if wanted:
-            rows = self._rows("select e.headword, e.body, e.rank from tokens t join entries e "
-                              "on e.id = t.entry where t.token = ? limit ?",
-                              (max(wanted, key=len), PHRASE_SCAN))
+            rows = self._phrase_rows(max(wanted, key=len))
             rows = [r for r in rows if _contains(tokens(r[0]), wanted)]
+        elif is_chinese(word):
+            rows = [r for r in self._phrase_rows(chinese_characters(word)[0]) if word in r[0]]
         else:
-            rows = self._rows("select headword, body, rank from entries where chinese = 1 "
-                              "and headword like ? escape '\\' limit ?",
-                              ("%" + _like_escape(word) + "%", PHRASE_SCAN))
-        found = sorted((-rank, len(headword), headword, body.split("\n")[0])
-                       for headword, body, rank in rows
-                       if body and headword.lower() != word.lower())
-        return [(h, t) for _, _, h, t in found[:limit]]
+            rows = []
+        found = {}
+        for headword, body, rank in rows:
+            if body and headword.lower() != word.lower():
+                found.setdefault(headword, (-rank, len(headword), headword, body.split("\n")[0]))
+        return [(h, t) for _, _, h, t in sorted(found.values())[:limit]]
+
+    def _phrase_rows(self, token):
+        return self._rows("select e.headword, e.body, e.rank from tokens t join entries e "
+                          "on e.id = t.entry where t.token = ? limit ?", (token, PHRASE_SCAN))
 
     def _rows(self, sql, parameters):
         with self.lock:
             return self.db.execute(sql, parameters).fetchall()
 
     def headwords_starting(self, text, limit):
-        """Headwords that begin text, longest first (for word segmentation)."""
-        rows = self._rows("select distinct headword from entries where chinese = 1 and "
-                          "headword in (%s)" % ",".join("?" * len(text)),
-                          [text[:n] for n in range(1, len(text) + 1)])
+        """Chinese headwords that begin text, longest first (for word
+        segmentation)."""
+        rows = self._rows("select distinct headword from entries where lower in (%s) "
+                          "and chinese = 1" % ",".join("?" * len(text)),
+                          [text[:n].lower() for n in range(1, len(text) + 1)])
         return sorted((r[0] for r in rows), key=len, reverse=True)[:limit]
 
 
@@ -93,21 +110,29 @@ def _contains(haystack, needle):
     return any(haystack[i:i + n] == needle for i in range(len(haystack) - n + 1))
 
 
-def _like_escape(text):
-    return text.replace("\\", "\\\\").replace("%", "\\%").replace("_", "\\_")
-
-
 def _entry(row):
-    headword, phonetic, body, similar, web, chinese, rank = row
+    headword, phonetic, body, similar, web, tags, chinese, pinyin, rank, tier, weight, line = row
     pairs = []
-    for line in (web or "").split("\n"):
-        key, sep, trans = line.partition("\t")
+    for item in (web or "").split("\n"):
+        key, sep, trans = item.partition("\t")
         if sep:
             pairs.append((key, trans))
     return Entry(headword=headword, phonetic=phonetic or "",
                  lines=[l for l in (body or "").split("\n") if l],
                  similar=[s for s in (similar or "").split("\n") if s],
-                 web=pairs, chinese=bool(chinese), rank=rank or 0)
+                 web=pairs, tags=(tags or "").split(), chinese=bool(chinese),
+                 pinyin=bool(pinyin), rank=rank or 0, tier=tier or 0, weight=weight or 0,
+                 line=line or 0)
+
+
+def _index_tokens(entry):
+    """What the phrase index files an entry under: the words of an English
+    phrase, the characters of a Chinese word; nothing for one word."""
+    if entry.chinese:
+        parts = chinese_characters(entry.headword)
+    else:
+        parts = tokens(entry.headword)
+    return set(parts) if len(parts) > 1 else set()
 
 
 def _fill(db, entries):
@@ -116,24 +141,28 @@ def _fill(db, entries):
     db.execute("begin")
     entry_rows = []
     token_rows = []
+    insert = "insert into entries values(%s)" % ",".join("?" * 14)
     for number, entry in enumerate(entries, 1):
-        web = "\n".join("%s\t%s" % (k.replace("\t", " "), t.replace("\t", " "))
-                        for k, t in entry.web)
+        web = "\n".join("%s\t%s" % (_one_line(k), _one_line(t)) for k, t in entry.web)
         entry_rows.append((number, entry.headword, entry.headword.lower(), entry.phonetic,
-                           "\n".join(entry.lines), "\n".join(entry.similar), web,
-                           int(entry.chinese), entry.rank))
-        parts = [] if entry.chinese else tokens(entry.headword)
-        if len(parts) > 1:
-            token_rows.extend((t, number) for t in set(parts))
+                           "\n".join(map(_one_line, entry.lines)),
+                           "\n".join(map(_one_line, entry.similar)), web, " ".join(entry.tags),
+                           int(entry.chinese), int(entry.pinyin), entry.rank, entry.tier,
+                           entry.weight, entry.line))
+        token_rows.extend((t, number) for t in _index_tokens(entry))
         if len(entry_rows) >= 20000:
-            db.executemany("insert into entries values(?,?,?,?,?,?,?,?,?)", entry_rows)
+            db.executemany(insert, entry_rows)
             db.executemany("insert into tokens values(?,?)", token_rows)
             entry_rows, token_rows = [], []
-    db.executemany("insert into entries values(?,?,?,?,?,?,?,?,?)", entry_rows)
+    db.executemany(insert, entry_rows)
     db.executemany("insert into tokens values(?,?)", token_rows)
     for statement in _INDEXES:
         db.execute(statement)
     db.execute("commit")
+
+
+def _one_line(text):
+    return text.replace("\t", " ").replace("\n", " ")
 
 
 def memory_store(entries, name):

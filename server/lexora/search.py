@@ -1,7 +1,8 @@
 """The dictionary search answer: an XML entry rooted at "lexordict".
 
 A known word answers with its phrase, phonetic notation, pronunciation key,
-basic translations and similar words ("custom-translation"), phrases of the
+basic translations (every line of the data, then its exam tags as one more
+line) and similar words ("custom-translation"), phrases of the
 data that contain it ("lexor-web-dict") and example sentences. An unknown
 word answers with only "original-query". A query "lj:PHRASE" answers more
 example sentences of PHRASE.
@@ -15,6 +16,9 @@ WEB_PHRASES = 5
 FIRST_SENTENCES = 3
 MORE_SENTENCES = 20
 MORE_PREFIX = "lj:"
+# ECDICT's exam tags, by the names Chinese learners know them.
+EXAMS = {"zk": "中考", "gk": "高考", "cet4": "四级", "cet6": "六级", "ky": "考研",
+         "toefl": "托福", "ielts": "雅思", "gre": "GRE"}
 
 
 def search_answer(dictionary, query):
@@ -28,12 +32,11 @@ def search_answer(dictionary, query):
     if entry is None or not (entry.lines or entry.web):
         return _unknown(query)
     parts = [element("return-phrase", cdata(entry.headword))]
-    phonetic = dictionary.phonetic(entry)
-    if phonetic:
-        parts.append(element("phonetic-symbol", cdata(phonetic)))
+    if entry.phonetic:
+        parts.append(element("phonetic-symbol", cdata(entry.phonetic)))
     if plausible_key(entry.headword):
         parts.append(element("dictcn-speach", cdata(entry.headword)))
-    if entry.lines or entry.similar:
+    if entry.lines or entry.similar or entry.tags:
         parts.append(_custom_translation(entry))
     web = list(entry.web) + dictionary.phrases_with(entry.headword, WEB_PHRASES)
     if web:
@@ -59,9 +62,15 @@ def _unknown(query):
     return document("lexordict", [element("original-query", cdata(query))])
 
 
+def exam_line(tags):
+    """"zk cet4 ielts" -> "[考试] 中考、四级、雅思"; unknown tags as they are."""
+    return "[考试] " + "、".join(EXAMS.get(tag.lower(), tag) for tag in tags)
+
+
 def _custom_translation(entry):
+    lines = entry.lines + ([exam_line(entry.tags)] if entry.tags else [])
     items = [element("translation", element("content", page_text(line)))
-             for line in entry.lines]
+             for line in lines]
     if entry.similar:
         items.append(element("similar-words", "".join(
             element("similar", page_text(word)) for word in entry.similar)))

@@ -16,6 +16,8 @@ import xml.etree.ElementTree as ET
 HERE = os.path.dirname(os.path.abspath(__file__))
 SERVER = os.path.join(HERE, "..", "..", "server", "lexora-server")
 FIXTURES = os.path.join(HERE, "fixtures")
+# The repository's word lists, from which the offline fixture dictionary is built.
+WORD_LISTS = os.path.join(HERE, "..", "..", "data", "dictionary")
 sys.path.insert(0, os.path.join(HERE, "..", "..", "server"))
 
 

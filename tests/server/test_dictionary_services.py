@@ -1,6 +1,8 @@
 """search, more sentences, translate and speech, answered from the fixture
 data by the real server."""
 
+import contextlib
+import io
 import os
 import shutil
 import tempfile
@@ -92,7 +94,7 @@ class FullDataTest(unittest.TestCase):
             root = server.xml("/search?q=perceive")
             self.assertEqual(root.findtext("phonetic-symbol"), "pə'si:v")
             self.assertEqual(texts(root, "custom-translation/translation/content"),
-                             ["vt. 感觉, 认知, 理解"])
+                             ["vt. 感觉, 认知, 理解", "[考试] 四级"])
             self.assertEqual(texts(root, "custom-translation/similar-words/similar"),
                              ["perceived", "perceiving", "perceives"])
             self.assertEqual(texts(root, "lexor-web-dict/web-translation/key"),
@@ -107,6 +109,21 @@ class FullDataTest(unittest.TestCase):
             self.assertEqual(texts(root, "lexor-web-dict/web-translation/key"), ["中国人"])
             self.assertEqual(server.xml("/search?q=%e4%b8%ad%e5%9c%8b").findtext(
                 "return-phrase"), "中國")                              # traditional form
+            # Every sense, the inflections, the exam tags.
+            root = server.xml("/search?q=book")
+            self.assertEqual(root.findtext("phonetic-symbol"), "buk")
+            self.assertEqual(texts(root, "custom-translation/translation/content"),
+                             ["n. 书, 书籍, 帐簿, 名册, 工作簿", "v. 登记, 预订", "[计] 工作簿",
+                              "[考试] 中考、高考、雅思"])
+            self.assertEqual(texts(root, "custom-translation/similar-words/similar"),
+                             ["books", "booked", "booking"])
+            # Two readings of one headword: the first one's pinyin, the other
+            # as a line of its own before its senses, as the offline entry has it.
+            root = server.xml("/search?q=%e4%ba%86")                   # 了
+            self.assertEqual(root.findtext("phonetic-symbol"), "le")
+            self.assertEqual(texts(root, "custom-translation/translation/content"),
+                             ["(completed action marker)", "(modal particle)", "[liǎo]",
+                              "to finish", "to understand clearly"])
             self.assertEqual(server.xml("/search?q=quote%20%22x%22").findtext(
                 "custom-translation/translation/content"), '引用 &quot;x&quot;')
         finally:
@@ -125,43 +142,79 @@ class FullDataTest(unittest.TestCase):
 
 
     def test_open_data_where_the_download_unpacks_it(self):
-        folder = tempfile.mkdtemp(prefix="lexora-download-")
+        # Named by --data, or found in the user's cache without any --data.
+        # Then it comes before the repository's word lists: the handset's
+        # offline dictionary is built from it when it is there, so a word
+        # reads the same offline and online; the lists add what it lacks.
+        cache = tempfile.mkdtemp(prefix="lexora-cache-")
+        folder = os.path.join(cache, "lexora-data")
         try:
             for name, place in (("ecdict.csv", "ecdict/package/assets"),
                                 ("cedict_ts.u8", "cedict/package/tests")):
                 os.makedirs(os.path.join(folder, place))
                 shutil.copy(os.path.join(FIXTURES, "full", name), os.path.join(folder, place))
-            env = dict(os.environ, XDG_CACHE_HOME=folder)
-            server = RunningServer(data=[folder], env=env)
-            try:
-                self.assertEqual(server.xml("/search?q=run").findtext("return-phrase"), "run")
-                self.assertEqual(server.xml("/search?q=%e4%ba%ba").findtext("return-phrase"),
-                                 "人")
-            finally:
-                server.stop()
+            for data in ([folder], []):
+                server = RunningServer(data=data, env=dict(os.environ, XDG_CACHE_HOME=cache))
+                try:
+                    self.assertEqual(server.xml("/search?q=%e4%ba%ba").findtext("return-phrase"),
+                                     "人")
+                    root = server.xml("/search?q=book")
+                    self.assertEqual(root.findtext("phonetic-symbol"), "buk")
+                    self.assertEqual(texts(root, "custom-translation/similar-words/similar"),
+                                     ["books", "booked", "booking"])
+                    zebra = server.xml("/search?q=zebra").findtext("return-phrase")
+                    self.assertEqual(zebra, None if data else "zebra")
+                finally:
+                    server.stop()
         finally:
-            shutil.rmtree(folder, ignore_errors=True)
+            shutil.rmtree(cache, ignore_errors=True)
 
 
 class PhoneticMappingTest(unittest.TestCase):
+    """The table's rules as the dictionary builder reads them; that whole
+    conversions agree with the builder is test_offline_parity."""
 
-    def test_mapping_file_and_pinyin(self):
-        with tempfile.NamedTemporaryFile("w", suffix=".tsv", delete=False,
-                                         encoding="utf-8") as handle:
-            handle.write("# comment\nɪ\ti\nˈ\t'\nU+02D0\t:\n[\t\n")
+    def mapper(self, table_text):
+        with tempfile.NamedTemporaryFile("w", suffix=".txt", delete=False,
+                                         encoding="utf-8", newline="") as handle:
+            handle.write(table_text)
         try:
-            mapper = phonetics.PhoneticMapper(phonetics.load_map([handle.name]))
+            return phonetics.PhoneticMapper(phonetics.load_map([handle.name]))
         finally:
             os.remove(handle.name)
-        for ipa, drawn in (("ˈbɪg", "'big"), ("siː", "si:"), ("[ə]", "ə"), ("ABCə1", "ə")):
+
+    def test_mapping_file_and_pinyin(self):
+        mapper = self.mapper("# comment\nɪ\ti\r\nˈ\t'\nU+02D0\t:\n[\t\n^\tg\n")
+        for ipa, drawn in (("ˈbɪg", "'big"), ("siː", "si:"), ("ABCə1", "ə"),
+                           ("[ə]", "ə]"),              # only what the table names goes
+                           ("ə . ʊ", "ə  ʊ"),          # blanks first, the full stop last
+                           ("  a\u00a0 b  ", "a b"),
+                           ("ɡ^", "g"),                # U+0261 unmapped: no picture
+                           ("e\u0301", "e")):         # no normalisation: the accent goes
             with self.subTest(ipa=ipa):
                 self.assertEqual(mapper.ipa(ipa), drawn)
         for pinyin, marked in (("ni3 hao3", "nǐ hǎo"), ("lu:4", "lǜ"), ("gou3", "gǒu"),
                                ("ma5", "ma"), ("xiong1", "xiōng"), ("Bei3 jing1", "běi jīng"),
-                               ("er2", "ér"), ("nǚ", "nǚ"), ("lv4", "lǜ"),
-                               ("ni3  hao3", "nǐ hǎo")):
+                               ("er2", "ér"), ("nǚ", "nǚ"), ("lv4", "lǜ"), ("LU:4", "lǜ"),
+                               ("ni3  hao3", "nǐ hǎo"), ("ni3hao3", "nihǎo"), ("3 a1", "ā")):
             with self.subTest(pinyin=pinyin):
                 self.assertEqual(mapper.pinyin(pinyin), marked)
+
+    def test_a_malformed_table_is_passed_over(self):
+        # The builder refuses such a table; the server reports it and keeps
+        # to its default table instead of a half-read one.
+        for table in ("ab\tx\n", "U+D800\tx\n", "U+12G\tx\n", "no tab\n"):
+            with self.subTest(table=table):
+                report = io.StringIO()
+                with contextlib.redirect_stderr(report):
+                    mapper = self.mapper("ɪ\tI\n" + table)
+                self.assertEqual(mapper.ipa("ɪ"), "i")
+                self.assertIn("line 2: expected FROM<TAB>TO", report.getvalue())
+
+    def test_phonetics_the_dictionary_file_cannot_keep_are_not_shown(self):
+        self.assertTrue(phonetics.fits_file("ʃ" * 120, False))      # one letter each
+        self.assertFalse(phonetics.fits_file("ʃ" * 121, False))
+        self.assertFalse(phonetics.fits_file("ǎ" * 61, True))       # two bytes each
 
 
 class TranslateTest(ServerTest):
