@@ -8,6 +8,7 @@
 #include "platform/controls_edit_text.h"
 #include "platform/controls_internal.h"
 #include "platform/controls_scrollbar.h"
+#include "platform/line_break.h"
 #include "platform/shell.h"
 
 namespace platform::controls {
@@ -68,54 +69,55 @@ Rect textArea(Hwnd h, const Edit& e) {
 
 int lineHeight(const Edit& e) { return std::max(1, e.font.height()); }
 
-// For every unit of text[from, to), the width up to and including it, as
-// the box shows it (a password box shows one password character a code point).
-std::vector<int> extents(const Edit& e, std::size_t from, std::size_t to) {
+// The characters of text[from, to) as the box shows them (a password box
+// shows one password character a code point, a tab shows as a blank), each
+// with its advance and the unit it starts at.
+struct Shown {
+  std::vector<char32_t> chars;
+  std::vector<int> advances;
+  std::vector<std::size_t> units;
+};
+
+Shown shown(const Edit& e, std::size_t from, std::size_t to) {
   const std::u16string& t = e.text.text();
-  std::vector<int> out(to - from, 0);
-  int x = 0;
+  Shown out;
   for (std::size_t i = from; i < to; ++i) {
+    out.units.push_back(i);
     char32_t c = t[i];
-    bool pair = isHighSurrogate(t[i]) && i + 1 < to && isLowSurrogate(t[i + 1]);
-    if (pair) c = 0x10000 + ((c - 0xD800) << 10) + (t[i + 1] - 0xDC00);
+    if (isHighSurrogate(t[i]) && i + 1 < to && isLowSurrogate(t[i + 1]))
+      c = 0x10000 + ((c - 0xD800) << 10) + (t[++i] - 0xDC00);
     if (e.passwordChar) c = e.passwordChar;
-    x += e.font.advance(c == u'\t' ? U' ' : c);
-    out[i - from] = x;
-    if (pair) out[++i - from] = x;
+    if (c == U'\t') c = U' ';
+    out.chars.push_back(c);
+    out.advances.push_back(e.font.advance(c));
   }
   return out;
 }
 
-// Whether a wrapped line may end before unit i (after a blank, or next to
-// a CJK character).
-bool breakBefore(const std::u16string& t, std::size_t i) {
-  if (i == 0) return false;
-  return t[i - 1] == u' ' || gdi::isCjk(t[i]) || gdi::isCjk(t[i - 1]);
+// For every unit of text[from, to), the width up to and including it, as
+// the box shows it (both units of a pair get the pair's width).
+std::vector<int> extents(const Edit& e, std::size_t from, std::size_t to) {
+  Shown s = shown(e, from, to);
+  std::vector<int> out(to - from, 0);
+  int x = 0;
+  for (std::size_t k = 0; k < s.chars.size(); ++k) {
+    x += s.advances[k];
+    std::size_t last = k + 1 < s.units.size() ? s.units[k + 1] : to;
+    for (std::size_t u = s.units[k]; u < last; ++u) out[u - from] = x;
+  }
+  return out;
 }
 
-// One paragraph [from, to) cut into lines no wider than `width`.
+// One paragraph [from, to) cut into lines no wider than `width` by the
+// rules DrawText wraps with (line_break.h), on the characters as the box
+// shows them. A line keeps the blanks it ends with (they may hang past the
+// edge), so every unit belongs to one line.
 void wrapParagraph(const Edit& e, std::size_t from, std::size_t to, int width, std::vector<Line>& out) {
-  if (from == to) {
-    out.push_back({from, to});
-    return;
-  }
-  std::vector<int> ext = extents(e, from, to);
-  const std::u16string& t = e.text.text();
-  std::size_t start = from;
-  while (start < to) {
-    int base = start == from ? 0 : ext[start - from - 1];
-    std::size_t end = start;
-    std::size_t lastBreak = start;
-    // Blanks may hang past the edge, as the handset's edit lets them.
-    while (end < to && (end == start || ext[end - from] - base <= width || t[end] == u' ')) {
-      ++end;
-      if (end < to && breakBefore(t, end)) lastBreak = end;
-    }
-    if (end < to && lastBreak > start) end = lastBreak;
-    if (std::size_t snapped = e.text.snap(end); snapped > start) end = snapped;  // never inside a pair
-    out.push_back({start, end});
-    start = end;
-  }
+  Shown s = shown(e, from, to);
+  auto unitOf = [&](std::size_t k) { return k < s.units.size() ? s.units[k] : to; };
+  std::vector<std::size_t> starts = gdi::wrapLines(s.chars, s.advances, width);
+  for (std::size_t k = 0; k < starts.size(); ++k)
+    out.push_back({unitOf(starts[k]), k + 1 < starts.size() ? unitOf(starts[k + 1]) : to});
 }
 
 // Lines of the whole text: hard breaks at CR LF, LF and CR; a multi-line

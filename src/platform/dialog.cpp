@@ -64,13 +64,15 @@ bool registerDialogClass() {
          registerClass({.name = kDialogClass, .proc = dialogWndProc, .background = 0xFFFFFF});
 }
 
-// The box: centred in the desktop area when the template gives no place.
+// The box: centred in the work area (between the task bar and the
+// soft-key bar) when the template gives no place.
 Rect boxRect(const resource::Dialog& tpl) {
   Rect px = mapDialogRect({tpl.x, tpl.y, tpl.x + tpl.cx, tpl.y + tpl.cy});
   Rect desk = desktopArea();
   if (tpl.x == 0 && tpl.y == 0) {
-    int left = desk.left + std::max(0, (desk.width() - px.width()) / 2);
-    int top = desk.top + std::max(0, (desk.height() - px.height()) / 2);
+    const Rect work = menubar::workArea();
+    int left = work.left + std::max(0, (work.width() - px.width()) / 2);
+    int top = work.top + std::max(0, (work.height() - px.height()) / 2);
     return {left, top, left + px.width(), top + px.height()};
   }
   return px.offset(desk.left, desk.top);
@@ -218,8 +220,7 @@ Hwnd makeDialogBar(Hwnd dialog, bool doneKey) {
 bool initDialog(Hwnd dialog, unsigned flags) {
   if (running().find(dialog) == running().end()) return false;
   if (flags & (SHIDIF_SIZEDLG | SHIDIF_SIZEDLGFULLSCREEN)) {
-    Rect desk = desktopArea();
-    moveWindow(dialog, {desk.left, desk.top, desk.right, desk.bottom - menubar::barHeight()});
+    moveWindow(dialog, menubar::workArea());
   }
   if (flags & SHIDIF_SIPDOWN) shell::showInputPanel(false);
   if (flags & (SHIDIF_DONEBUTTON | SHIDIF_EMPTYMENU)) makeDialogBar(dialog, (flags & SHIDIF_DONEBUTTON) != 0);

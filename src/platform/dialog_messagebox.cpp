@@ -5,6 +5,7 @@
 
 #include "platform/controls.h"
 #include "platform/dialog_internal.h"
+#include "platform/menubar.h"
 
 namespace platform::dialog {
 namespace {
@@ -59,10 +60,10 @@ int measure(std::u16string_view text, int width) {
 }
 
 // Size and place from the text: most of the screen's width, centred in the
-// desktop above the soft-key band; the text centred under the title strip,
-// the buttons side by side below it.
+// work area (above the soft-key band, never taller than it); the text
+// centred under the title strip, the buttons side by side below it.
 void layout(Hwnd h, const Box& box) {
-  Rect desk = desktopArea();
+  Rect desk = menubar::workArea();
   int fh = fontHeight();
   int width = desk.width() - 2 * std::max(4, desk.width() / 14);
   int pad = fh * 2 / 3;

@@ -1,10 +1,12 @@
 // Text measuring and drawing for the device context: line breaking,
 // alignment, end ellipsis and anti-aliased glyphs blended onto the surface.
 #include <algorithm>
+#include <span>
 #include <vector>
 
 #include "platform/gdi.h"
 #include "platform/glyph_cache.h"
+#include "platform/line_break.h"
 
 namespace platform::gdi {
 namespace {
@@ -29,17 +31,6 @@ struct TextLayout {
 
 bool isBlank(char32_t c) { return c == U' '; }
 
-// CJK closing punctuation stays on the line of the character before it;
-// opening punctuation stays with the character after it.
-bool noBreakBefore(char32_t c) {
-  static constexpr std::u32string_view kSet = U"，。、；：？！）》」』】〉…—”’,.;:!?)]}%";
-  return kSet.find(c) != std::u32string_view::npos;
-}
-bool noBreakAfter(char32_t c) {
-  static constexpr std::u32string_view kSet = U"（《「『【〈“‘([{";
-  return kSet.find(c) != std::u32string_view::npos;
-}
-
 // UTF-16 to code points; a lone surrogate becomes U+FFFD, a tab a blank.
 std::vector<char32_t> decode(std::u16string_view s) {
   std::vector<char32_t> out;
@@ -57,16 +48,6 @@ std::vector<char32_t> decode(std::u16string_view s) {
   return out;
 }
 
-// A line may break before chars[i] after blanks, and next to CJK characters
-// (not before closing or after opening punctuation).
-bool canBreakBefore(const std::vector<char32_t>& chars, std::size_t i) {
-  char32_t prev = chars[i - 1], cur = chars[i];
-  if (isBlank(cur)) return false;
-  if (isBlank(prev)) return true;
-  if (!isCjk(prev) && !isCjk(cur)) return false;
-  return !noBreakBefore(cur) && !noBreakAfter(prev);
-}
-
 int widthOf(const TextLayout& t, std::size_t begin, std::size_t end) {
   int w = 0;
   for (std::size_t i = begin; i < end; ++i) w += t.advances[i];
@@ -79,28 +60,15 @@ void addLine(TextLayout& t, std::size_t begin, std::size_t end) {
   t.lines.push_back({begin, end, widthOf(t, begin, end), false});
 }
 
-// Greedy word wrap of one paragraph to `width`. Blanks may hang past the
-// right edge; a word longer than the whole line is broken between
-// characters so that no text is lost.
+// Word wrap of one paragraph [begin, end) to `width`, by the shared line
+// breaking rules (line_break.h); each line is kept without its trailing
+// blanks.
 void wrapParagraph(TextLayout& t, std::size_t begin, std::size_t end, int width) {
-  std::size_t start = begin;
-  while (start < end) {
-    int w = 0;
-    std::size_t lastBreak = start, i = start;
-    for (; i < end; ++i) {
-      if (i > start && canBreakBefore(t.chars, i)) lastBreak = i;
-      if (i > start && w + t.advances[i] > width && !isBlank(t.chars[i])) break;
-      w += t.advances[i];
-    }
-    if (i == end) {
-      addLine(t, start, end);
-      return;
-    }
-    std::size_t cut = canBreakBefore(t.chars, i) ? i : (lastBreak > start ? lastBreak : i);
-    addLine(t, start, cut);
-    start = cut;
-    while (start < end && isBlank(t.chars[start])) ++start;
-  }
+  std::span<const char32_t> chars(t.chars.data() + begin, end - begin);
+  std::span<const int> advances(t.advances.data() + begin, end - begin);
+  std::vector<std::size_t> starts = wrapLines(chars, advances, width);
+  for (std::size_t k = 0; k < starts.size(); ++k)
+    addLine(t, begin + starts[k], k + 1 < starts.size() ? begin + starts[k + 1] : end);
 }
 
 // Cuts an over-long line so that it and "..." fit in `width`.
@@ -162,7 +130,30 @@ void blitGlyph(Dc& dc, const Glyph& g, int penX, int baseY, Color color) {
   }
 }
 
+// A code point as UTF-16.
+void appendUtf16(std::u16string& out, char32_t c) {
+  if (c < 0x10000) {
+    out.push_back(static_cast<char16_t>(c));
+    return;
+  }
+  c -= 0x10000;
+  out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
+  out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+}
+
 }  // namespace
+
+std::vector<std::u16string> textLines(std::u16string_view text, const Font& font, int width, unsigned format) {
+  TextLayout t = layoutText(text, font, width, format);
+  std::vector<std::u16string> out;
+  out.reserve(t.lines.size());
+  for (const Line& line : t.lines) {
+    std::u16string& s = out.emplace_back();
+    for (std::size_t k = line.begin; k < line.end; ++k) appendUtf16(s, t.chars[k]);
+    if (line.ellipsis) s.append(kEllipsisDots, kEllipsisDot);
+  }
+  return out;
+}
 
 Size Dc::textExtent(std::u16string_view text) const {
   int w = 0;

@@ -69,7 +69,8 @@ FontFiles defaultFontFiles();
 int useFontFiles(const FontFiles& files);
 
 // True for characters that Zen Hei draws first and between which lines may
-// break: CJK ideographs, kana, hangul, CJK punctuation and full-width forms.
+// break (line_break.h keeps punctuation off the wrong end of a line): CJK
+// ideographs, kana, hangul, CJK punctuation and full-width forms.
 bool isCjk(char32_t cp);
 
 }  // namespace platform::gdi

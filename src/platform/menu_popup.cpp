@@ -3,8 +3,7 @@
 // and the soft-key bars' right key.
 #include <algorithm>
 
-#include "platform/device.h"
-#include "platform/menu_internal.h"
+#include "platform/menu_geometry.h"
 
 namespace platform::menu {
 namespace {
@@ -20,6 +19,7 @@ struct Level {
   Hmenu menu = kNoMenu;
   Hwnd window = kNoWindow;
   int hot = -1;  // highlighted item
+  RowView view;  // the rows shown (a menu cut to the work area scrolls)
 };
 
 struct Tracking {
@@ -31,62 +31,6 @@ struct Tracking {
 };
 
 Tracking* gTracking = nullptr;
-
-// ---- Geometry -------------------------------------------------------------------
-
-int textHeight() { return gdi::systemFont().height(); }
-int itemHeight() { return textHeight() + textHeight() * 2 / 3; }
-int separatorHeight() { return std::max(5, textHeight() / 3); }
-int gutter() { return textHeight(); }  // check mark column, and the submenu arrow column
-constexpr int kBorder = 1;
-
-int rowHeight(const Item& it) { return it.separator ? separatorHeight() : itemHeight(); }
-
-Size menuSize(const MenuData& m) {
-  gdi::Font font = gdi::systemFont();
-  int width = 4 * textHeight();
-  int height = 2 * kBorder;
-  for (const Item& it : m.items) {
-    height += rowHeight(it);
-    int w = 0;
-    for (char16_t c : it.text) w += font.advance(c);
-    width = std::max(width, w + 2 * gutter() + textHeight() / 2);
-  }
-  return {width + 2 * kBorder, height};
-}
-
-Rect rowRect(const MenuData& m, int index, int width) {
-  int y = kBorder;
-  for (int i = 0; i < index; ++i) y += rowHeight(m.items[static_cast<std::size_t>(i)]);
-  return {kBorder, y, width - kBorder, y + rowHeight(m.items[static_cast<std::size_t>(index)])};
-}
-
-int rowAt(const MenuData& m, Point p, int width) {
-  if (p.x < 0 || p.x >= width) return -1;
-  for (int i = 0; i < static_cast<int>(m.items.size()); ++i)
-    if (rowRect(m, i, width).contains(p)) return i;
-  return -1;
-}
-
-Rect screenArea() {
-  if (gdi::Surface* s = screenSurface()) return s->bounds();
-  return {0, 0, device::screenWidth(), device::screenHeight()};
-}
-
-// The popup's rectangle for an anchor point and the TPM_ alignment, moved
-// (or flipped) so that it stays on the screen.
-Rect place(Size size, Point at, unsigned flags) {
-  int x = at.x, y = at.y;
-  if (flags & TPM_RIGHTALIGN) x -= size.width;
-  else if (flags & TPM_CENTERALIGN) x -= size.width / 2;
-  if (flags & TPM_BOTTOMALIGN) y -= size.height;
-  else if (flags & TPM_VCENTERALIGN) y -= size.height / 2;
-  Rect screen = screenArea();
-  if (y + size.height > screen.bottom) y = std::max(screen.top, at.y - size.height);
-  x = std::clamp(x, screen.left, std::max(screen.left, screen.right - size.width));
-  y = std::clamp(y, screen.top, std::max(screen.top, screen.bottom - size.height));
-  return {x, y, x + size.width, y + size.height};
-}
 
 // ---- Painting --------------------------------------------------------------------
 
@@ -103,6 +47,18 @@ void drawArrow(gdi::Dc& dc, Rect r, gdi::Color c) {
   int s = std::max(3, r.height() / 5);
   int cx = r.left + r.width() / 2 - s / 2, cy = r.top + r.height() / 2;
   for (int i = 0; i < s; ++i) dc.fillRect({cx + i, cy - (s - i), cx + i + 1, cy + (s - i)}, c);
+}
+
+// A scroll strip of a cut menu: a triangle pointing the way it scrolls,
+// grey when the menu cannot scroll further that way.
+void drawStrip(gdi::Dc& dc, Rect r, bool up, bool enabled) {
+  int s = std::max(2, r.height() / 3);
+  int cx = r.left + r.width() / 2, top = r.top + (r.height() - s) / 2;
+  gdi::Color c = enabled ? kFrame : kRule;
+  for (int i = 0; i < s; ++i) {
+    int half = up ? i + 1 : s - i;
+    dc.fillRect({cx - half, top + i, cx + half, top + i + 1}, c);
+  }
 }
 
 void paintItem(gdi::Dc& dc, const Item& it, Rect row, bool hot) {
@@ -136,8 +92,13 @@ void paint(Hwnd h) {
   Level* level = levelOf(h);
   MenuData* m = level ? data(level->menu) : nullptr;
   if (m == nullptr) return;
-  for (int i = 0; i < static_cast<int>(m->items.size()); ++i)
-    paintItem(dc, m->items[static_cast<std::size_t>(i)], rowRect(*m, i, client.width()), i == level->hot);
+  const Size size{client.width(), client.height()};
+  const RowView& v = level->view;
+  for (int i = v.first; rowShown(*m, i, size, v); ++i)
+    paintItem(dc, m->items[static_cast<std::size_t>(i)], rowRect(*m, i, size, v), i == level->hot);
+  if (!v.scrolls) return;
+  for (Strip way : {Strip::Up, Strip::Down})
+    drawStrip(dc, stripRect(way, size), way == Strip::Up, canScroll(*m, size, v, way));
 }
 
 // ---- Opening, choosing, closing ----------------------------------------------------
@@ -149,19 +110,28 @@ void closeLevelsAbove(std::size_t keep) {
   }
 }
 
-bool openLevel(Hmenu menu, Point at, unsigned flags, int position) {
+// The size of a window's client area (the popups have no frame).
+Size sizeOf(Hwnd window) {
+  Rect r = getClientRect(window);
+  return {r.width(), r.height()};
+}
+
+// Tells the owner, then shows the menu in the window that `placing` gives
+// for its size (inside the work area).
+template <typename Placing>
+bool openLevel(Hmenu menu, int position, Placing placing) {
   if (!(gTracking->flags & TPM_NONOTIFY))
     sendMessage(gTracking->owner, WM_INITMENUPOPUP, static_cast<WParam>(menu), position);
   MenuData* m = data(menu);
   if (m == nullptr || m->items.empty()) return false;
-  Rect r = place(menuSize(*m), at, flags);
+  Rect r = placing(menuSize(*m), menuArea());
   Hwnd w = createWindow({.className = kPopupClass,
                          .style = WS_POPUP | WS_VISIBLE,
                          .rect = r,
                          .parent = gTracking->owner,
                          .exStyle = WS_EX_NOACTIVATE});
   if (w == kNoWindow) return false;
-  gTracking->levels.push_back({menu, w, -1});
+  gTracking->levels.push_back({menu, w, -1, viewFor(*m, sizeOf(w))});
   return true;
 }
 
@@ -171,12 +141,10 @@ void openSubmenu(std::size_t depth, int index) {
   MenuData* m = data(l.menu);
   Hmenu sub = m->items[static_cast<std::size_t>(index)].submenu;
   closeLevelsAbove(depth + 1);
-  Rect win = getWindowRect(l.window);
-  Rect row = rowRect(*m, index, win.width()).offset(win.left, win.top);
-  Size size = menuSize(*data(sub));
-  bool right = win.right + size.width <= screenArea().right;
-  Point at{right ? win.right - 2 : win.left + 2, row.top - kBorder};
-  if (!openLevel(sub, at, right ? TPM_LEFTALIGN : TPM_RIGHTALIGN, index)) return;
+  const Rect win = getWindowRect(l.window);
+  const Rect row = rowRect(*m, index, sizeOf(l.window), l.view).offset(win.left, win.top);
+  if (!openLevel(sub, index, [&](Size size, const Rect& area) { return placeSubmenu(size, win, row, area); }))
+    return;
   if (!gTracking->levels.empty()) gTracking->levels.back().hot = -1;
 }
 
@@ -199,16 +167,19 @@ void activate(std::size_t depth, int index) {
   else finish(it.command);
 }
 
+// Highlights a row, scrolling a cut menu so that it shows.
 void setHot(Level& l, int index) {
   if (l.hot == index) return;
   l.hot = index;
+  if (MenuData* m = data(l.menu)) scrollToShow(*m, sizeOf(l.window), l.view, index);
   invalidateRect(l.window, nullptr, false);
 }
 
 std::size_t depthOf(const Level* l) { return static_cast<std::size_t>(l - gTracking->levels.data()); }
 
 // The pen over a popup: the row under it is highlighted; lifting it over
-// the row chooses it.
+// the row chooses it. A press on a scroll strip of a cut menu scrolls it
+// by one row.
 LResult popupProc(Hwnd h, std::uint32_t msg, WParam w, LParam lp) {
   Level* l = levelOf(h);
   switch (msg) {
@@ -219,9 +190,13 @@ LResult popupProc(Hwnd h, std::uint32_t msg, WParam w, LParam lp) {
     case WM_LBUTTONUP: {
       MenuData* m = l ? data(l->menu) : nullptr;
       if (m == nullptr) return 0;
-      int row = rowAt(*m, pointFromLParam(lp), getClientRect(h).width());
+      const Point p = pointFromLParam(lp);
+      const Size size = sizeOf(h);
+      int row = rowAt(*m, p, size, l->view);
       if (msg == WM_LBUTTONDOWN) closeLevelsAbove(depthOf(l) + 1);
       l = levelOf(h);
+      if (msg == WM_LBUTTONDOWN && scrollStep(*m, size, l->view, stripAt(p, size, l->view)))
+        invalidateRect(h, nullptr, false);
       setHot(*l, row);
       if (msg == WM_LBUTTONUP && row >= 0) activate(depthOf(l), row);
       return 0;
@@ -318,7 +293,8 @@ int trackPopupMenu(Hmenu menu, unsigned flags, int x, int y, Hwnd owner) {
   t.owner = owner;
   t.flags = flags;
   gTracking = &t;
-  if (openLevel(menu, {x, y}, flags, 0)) runLoop();
+  if (openLevel(menu, 0, [&](Size size, const Rect& area) { return placeMenu(size, {x, y}, flags, area); }))
+    runLoop();
   closeLevelsAbove(0);
   gTracking = nullptr;
   int command = t.done ? t.result : 0;

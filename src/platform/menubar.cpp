@@ -1,5 +1,6 @@
 #include "platform/menubar.h"
 
+#include <algorithm>
 #include <map>
 
 #include "platform/automation.h"
@@ -96,6 +97,15 @@ bool registerBarClass() {
 }  // namespace
 
 int barHeight() { return 26 * device::logicalDpi() / 96; }
+
+Rect workArea() {
+  gdi::Surface* surface = screenSurface();
+  Rect screen = surface ? surface->bounds() : Rect{0, 0, device::screenWidth(), device::screenHeight()};
+  Rect area = desktopArea().intersect(screen);
+  if (area.empty()) area = screen;
+  area.bottom = std::max(area.top, std::min(area.bottom, screen.bottom - barHeight()));
+  return area;
+}
 
 Hwnd create(Hwnd owner, int menuId) {
   const resource::Menu* menu = resource::findMenu(menuId);

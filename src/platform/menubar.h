@@ -19,6 +19,11 @@ namespace platform::menubar {
 // The bar's height for the screen's DPI (26 pixels at 96 dpi).
 int barHeight();
 
+// The work area: the desktop area (below the task bar) on the screen, less
+// the soft-key band along the bottom. Menus and the popups the platform
+// places stay inside it.
+Rect workArea();
+
 // Creates and shows the bar of `owner` from menu `menuId`. kNoWindow when the
 // menu does not exist.
 Hwnd create(Hwnd owner, int menuId);
