@@ -120,6 +120,46 @@ void BM_ApplySyncReply(benchmark::State& state) {
 }
 BENCHMARK(BM_ApplySyncReply)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The same 10,000 alters, already parsed, applied to a 10,000-word
+// wordbook: the store's part alone, as the comparison with Python's sqlite3
+// measures it. One untimed application first, so every timed one replaces
+// the words the one before added.
+void BM_ApplySyncAlters(benchmark::State& state) {
+  std::vector<AlterRecord> alters;
+  for (int i = 0; i < 10000; ++i) {
+    alters.push_back(AlterRecord{OPTYPE_ADDED, false, "s" + std::to_string(i), "[p]", "n. 释义", "1600000000"});
+  }
+  ScratchStore s;
+  s.fill(10000);
+  s.store().onSyncReply(0, 1700000000000, alters);
+  for (auto _ : state) s.store().onSyncReply(0, 1700000000000, alters);
+  state.counters["alters"] = 10000;
+}
+BENCHMARK(BM_ApplySyncAlters)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Every step of a wordbook in time order, 1,000 entries each, as the
+// wordbook page loads them: each step anchored on the last entry of the one
+// before. Linear in the number of words when each step costs the same.
+void BM_ListAllStepsByTime(benchmark::State& state) {
+  ScratchStore s;
+  s.fill(static_cast<int>(state.range(0)));
+  std::size_t listed = 0;
+  for (auto _ : state) {
+    std::vector<WordEntry> entries;
+    std::u16string anchor;
+    for (;;) {
+      std::size_t before = entries.size();
+      s.store().listWords(anchor, entries, 0, 1000, false);
+      if (entries.size() == before) break;
+      anchor = entries.back().word;
+    }
+    listed = entries.size();
+  }
+  if (listed != static_cast<std::size_t>(state.range(0))) state.SkipWithError("words missing");
+  state.counters["words"] = static_cast<double>(listed);
+}
+BENCHMARK(BM_ListAllStepsByTime)->Arg(10000)->Arg(100000)->ArgNames({"words"})->Unit(benchmark::kMillisecond);
+
 // The action list of 10,000 pending additions.
 void BM_BuildActionList(benchmark::State& state) {
   ScratchStore s;

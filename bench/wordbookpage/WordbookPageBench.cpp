@@ -29,15 +29,15 @@ namespace {
 using namespace lexora;
 using namespace platform;
 
-constexpr int kWords = 10000;
+constexpr int kWords = 10000;  // unless a benchmark asks for another count
 
 platform::LResult frameProc(Hwnd h, std::uint32_t msg, WParam w, LParam l) { return defWindowProc(h, msg, w, l); }
 
 // A headless 480 x 640 handset with a frame window and a store of
-// kWords words in a temporary program folder.
+// `words` words in a temporary program folder.
 class BenchHandset {
 public:
-  BenchHandset() {
+  explicit BenchHandset(int words = kWords) {
     char pattern[] = "/tmp/lexora-wbpagebench-XXXXXX";
     folder_ = mkdtemp(pattern);
     std::string program = folder_ + "/Program Files/LexoraDict/";
@@ -63,7 +63,9 @@ public:
     frame = createWindow({.className = "bench-frame", .style = WS_VISIBLE | WS_CLIPCHILDREN, .rect = area});
     store.setDirectory(text::toUtf16(program + "wordbook"));
     store.openStore();
-    fill();
+    fill(words);
+    // Opened again, as at the next start, so that the file has its indexes.
+    store.openStore();
   }
   ~BenchHandset() {
     display::close();
@@ -76,12 +78,13 @@ public:
   WordbookStore store;
 
 private:
-  // kWords words with Chinese meanings in one transaction.
-  void fill() {
+  // `words` words with Chinese meanings in one transaction, one second
+  // apart.
+  void fill(int words) {
     SqliteDb db;
     db.open(store.databasePath());
     db.execute("begin;");
-    for (int i = 0; i < kWords; ++i) {
+    for (int i = 0; i < words; ++i) {
       char word[16], when[32];
       std::snprintf(word, sizeof word, "w%05d", i);
       std::snprintf(when, sizeof when, "2020-01-%02d %02d:%02d:%02d", 1 + i / 86400, i / 3600 % 24, i / 60 % 60,
@@ -112,9 +115,13 @@ void BM_ReloadToFirstPaint(benchmark::State& state) {
 }
 BENCHMARK(BM_ReloadToFirstPaint)->Unit(benchmark::kMillisecond);
 
-// All ten steps of the list, one after the other, each painted.
+// Every step of the list in time order (10 for 10,000 words, 100 for
+// 100,000), one after the other, each painted (painted:1) or only loaded
+// into the list (painted:0). Linear in the words when each step costs the
+// same.
 void BM_LoadAllSteps(benchmark::State& state) {
-  BenchHandset h;
+  BenchHandset h(static_cast<int>(state.range(0)));
+  const bool painted = state.range(1) != 0;
   WordbookPage page;
   page.create(h.frame, getClientRect(h.frame), &h.store);
   page.show(true);
@@ -122,12 +129,15 @@ void BM_LoadAllSteps(benchmark::State& state) {
     page.reloadList();
     while (page.list().lastRowIsMore()) {
       page.loadMore();
-      paintNow();
+      if (painted) paintNow();
     }
   }
   state.counters["rows"] = page.list().rowCount();
 }
-BENCHMARK(BM_LoadAllSteps)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAllSteps)
+    ->ArgsProduct({{10000, 100000}, {0, 1}})
+    ->ArgNames({"words", "painted"})
+    ->Unit(benchmark::kMillisecond);
 
 // One frame of a drag over the fully loaded list: two pen moves (the list
 // uses every second one) and the paint pass. Turns at either end.

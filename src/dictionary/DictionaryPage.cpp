@@ -580,22 +580,27 @@ void DictionaryPage::updateWordbookItem() {
   mn::enableMenuItem(pageMenu_, IDC_DICT_WORDBOOK, mn::MF_BYCOMMAND | (enabled ? mn::MF_ENABLED : mn::MF_GRAYED));
 }
 
+// The notice when the wordbook could not save the change (a damaged file,
+// a full or read-only storage): never the text of a success.
+constexpr char16_t kWordNotSaved[] = u"单词未能保存";
+constexpr char16_t kWordNotRemoved[] = u"单词未能从单词本删除";
+
 // Removes the box's word from the wordbook, or adds it with the phonetic
 // and explanation of its offline entry; a word the dictionary lacks is left
-// alone.
+// alone. The notice says whether the wordbook saved the change.
 void DictionaryPage::toggleWordbook() {
   if (!wordbook_) return;
   std::u16string text = search_.getText();
   if (text.empty()) return;
   if (wordbook_->containsWord(text)) {
-    wordbook_->removeWord(text);
-    notice_.setText(kWordRemoved);
+    bool removed = wordbook_->removeWord(text) == 0;
+    notice_.setText(removed ? kWordRemoved : kWordNotRemoved);
   } else {
     std::u16string entry;
     if (!dictionary_ || !dictionary_->exactLookup(text, entry)) return;
     WordbookEntryParts parts = splitWordbookEntry(entry);
-    wordbook_->addWord(text, parts.phonetic, parts.explanation);
-    notice_.setText(kWordAdded);
+    bool saved = wordbook_->addWord(text, parts.phonetic, parts.explanation) == 0;
+    notice_.setText(saved ? kWordAdded : kWordNotSaved);
   }
   notice_.show(true);
   postMessage(frame_, UM_WORDBOOK_CHANGED, 0, 0);

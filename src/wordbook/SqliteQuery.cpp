@@ -6,23 +6,24 @@
 #include <utility>
 
 #include "wordbook/CppSQLite3Exception.h"
+#include "wordbook/StatementCache.h"
 
 namespace lexora {
 
-SqliteQuery::SqliteQuery(sqlite3* db, sqlite3_stmt* statement, bool eof)
-    : db_(db), statement_(statement), eof_(eof),
+SqliteQuery::SqliteQuery(std::shared_ptr<StatementCache> cache, sqlite3_stmt* statement, bool eof)
+    : cache_(std::move(cache)), statement_(statement), eof_(eof),
       columns_(statement ? sqlite3_column_count(statement) : 0) {}
 
 SqliteQuery::SqliteQuery(SqliteQuery&& other) noexcept
-    : db_(std::exchange(other.db_, nullptr)),
+    : cache_(std::move(other.cache_)),
       statement_(std::exchange(other.statement_, nullptr)),
       eof_(std::exchange(other.eof_, true)),
       columns_(std::exchange(other.columns_, 0)) {}
 
 SqliteQuery& SqliteQuery::operator=(SqliteQuery&& other) noexcept {
   if (this != &other) {
-    if (statement_) sqlite3_finalize(statement_);
-    db_ = std::exchange(other.db_, nullptr);
+    release();
+    cache_ = std::move(other.cache_);
     statement_ = std::exchange(other.statement_, nullptr);
     eof_ = std::exchange(other.eof_, true);
     columns_ = std::exchange(other.columns_, 0);
@@ -30,8 +31,13 @@ SqliteQuery& SqliteQuery::operator=(SqliteQuery&& other) noexcept {
   return *this;
 }
 
-SqliteQuery::~SqliteQuery() {
-  if (statement_) sqlite3_finalize(statement_);  // errors are swallowed here
+SqliteQuery::~SqliteQuery() { release(); }
+
+// Gives the statement back (errors are swallowed here).
+void SqliteQuery::release() noexcept {
+  if (statement_) cache_->giveBack(statement_);
+  statement_ = nullptr;
+  cache_.reset();
 }
 
 void SqliteQuery::checkStatement() const {
@@ -59,8 +65,8 @@ void SqliteQuery::nextRow() {
     eof_ = true;
     return;
   }
-  std::string text = sqlite3_errmsg(db_);
-  sqlite3_finalize(statement_);
+  std::string text = sqlite3_errmsg(cache_->db());
+  cache_->discard(statement_);
   statement_ = nullptr;
   throw CppSQLite3Exception(rc, text);
 }
@@ -89,6 +95,13 @@ std::string SqliteQuery::getStringField(int column, const char* nullValue) const
   return std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(bytes));
 }
 
+std::string_view SqliteQuery::textField(int column) const {
+  checkColumn(column);
+  const auto* text = sqlite3_column_text(statement_, column);
+  if (!text) return {};
+  return {reinterpret_cast<const char*>(text), static_cast<std::size_t>(sqlite3_column_bytes(statement_, column))};
+}
+
 int SqliteQuery::getIntField(int column, int nullValue) const {
   checkColumn(column);
   if (sqlite3_column_type(statement_, column) == SQLITE_NULL) return nullValue;
@@ -107,9 +120,9 @@ std::int64_t SqliteQuery::getInt64Field(int column, std::int64_t nullValue) cons
 
 void SqliteQuery::finalize() {
   if (!statement_) return;
-  int rc = sqlite3_finalize(statement_);
+  int rc = cache_->giveBack(statement_);
   statement_ = nullptr;
-  if (rc != SQLITE_OK) throw CppSQLite3Exception(rc, sqlite3_errmsg(db_));
+  if (rc != SQLITE_OK) throw CppSQLite3Exception(rc, sqlite3_errmsg(cache_->db()));
 }
 
 }  // namespace lexora

@@ -24,13 +24,6 @@ constexpr char16_t kClearQuestion[] = u"确定要删除单词本中所有单词?
 
 WordbookPage* fromWindow(Hwnd w) { return reinterpret_cast<WordbookPage*>(getUserData(w)); }
 
-std::u16string replaceAll(std::u16string text, std::u16string_view from, std::u16string_view to) {
-  for (std::size_t at = text.find(from); at != std::u16string::npos; at = text.find(from, at + to.size())) {
-    text.replace(at, from.size(), to);
-  }
-  return text;
-}
-
 bool isForwarded(int id) {
   switch (id) {
     case res::IDC_EXIT:
@@ -47,9 +40,23 @@ bool isForwarded(int id) {
 
 }  // namespace
 
+// One pass: a line feed, or a backslash followed by "n", becomes the mark;
+// everything else is copied.
 std::u16string transWithLineMarks(std::u16string_view trans) {
-  std::u16string out = replaceAll(std::u16string(trans), u"\n", u"<br/>");
-  return replaceAll(std::move(out), u"\\n", u"<br/>");
+  static constexpr std::u16string_view kMark = u"<br/>";
+  std::u16string out;
+  out.reserve(trans.size());
+  for (std::size_t i = 0; i < trans.size(); ++i) {
+    if (trans[i] == u'\n') {
+      out += kMark;
+    } else if (trans[i] == u'\\' && i + 1 < trans.size() && trans[i + 1] == u'n') {
+      out += kMark;
+      ++i;
+    } else {
+      out += trans[i];
+    }
+  }
+  return out;
 }
 
 WordbookPage::~WordbookPage() { destroy(); }
@@ -159,45 +166,82 @@ void WordbookPage::appendRows(std::size_t from) {
   }
 }
 
-// Starts the list again from the first step. An empty or unreadable
-// wordbook hides the list, so the page shows its empty text.
+// Why nothing can be shown or changed: the file cannot be read (also when
+// counting or listing failed without saying why), or the storage takes no
+// writes.
+const char16_t* WordbookPage::failureText() const {
+  if (store_ && store_->health() == WordbookHealth::Unwritable) return kWordbookUnwritableText;
+  return kWordbookUnreadableText;
+}
+
+// The text of a page without entries: an empty wordbook says so; one that
+// could not be read, or that lives on a storage taking no writes, says
+// that instead, so that it never looks empty.
+const char16_t* WordbookPage::emptyTextNow() const {
+  if (!store_) return kWordbookEmptyText;
+  if (store_->health() != WordbookHealth::Ready || total_ != 0) return failureText();
+  return kWordbookEmptyText;
+}
+
+// Chooses the empty text now (painting reads it without asking the
+// store). The page window carries it as its text too, so that what the
+// page says can be read back (automation's window tree).
+void WordbookPage::chooseEmptyText() {
+  emptyText_ = emptyTextNow();
+  list_.setEmptyText(emptyText_);
+  setWindowText(window_, emptyText_);
+}
+
+// The list hidden; the page shows its empty text.
+void WordbookPage::showEmptyPage() {
+  chooseEmptyText();
+  showWindow(list_.window(), SW_HIDE);
+  list_.refresh(true);
+  invalidateRect(window_, nullptr, true);
+}
+
+// A change the store could not save: the error popup over the frame says
+// why, and the page keeps what it shows.
+void WordbookPage::reportFailure() {
+  postMessage(getParent(window_), UM_SHOW_STATUS, reinterpret_cast<WParam>(failureText()), STATUS_ERROR);
+}
+
+// Starts the list again from the first step. An empty wordbook hides the
+// list, so the page shows its empty text; so does one whose words cannot
+// be counted or read, with the text saying why.
 void WordbookPage::reloadList() {
   entries_.clear();
   list_.deleteAllRows();
   dirty_ = false;
   total_ = store_ ? store_->countWords() : -1;
-  if (total_ <= 0) {
-    showWindow(list_.window(), SW_HIDE);
-    list_.refresh(true);
-    invalidateRect(window_, nullptr, true);
+  if (total_ > 0) store_->listWords(u"", entries_, 0, std::min(total_, kPageSize), alphabetical());
+  if (entries_.empty()) {
+    showEmptyPage();
     return;
   }
+  setWindowText(window_, u"");
   showWindow(list_.window(), SW_SHOW);
-  int n = std::min(total_, kPageSize);
-  store_->listWords(u"", entries_, 0, n, alphabetical());
   appendRows(0);
   if (static_cast<int>(entries_.size()) < total_) list_.appendRow(WordRow::moreRow());
   list_.refresh(true);
   invalidateRect(window_, nullptr, true);
 }
 
-// The next step after the last loaded entry. Alphabetically the last word
-// is the anchor (words are unique). In time order the step is counted from
-// the newest entry instead: entries saved in the same second share their
-// createTime, and "earlier than the last one's" would skip those after the
-// boundary. The more row comes back only while entries are missing and
-// this step brought some (a step that finds nothing more would otherwise
-// offer the same row for ever).
+// The next step after the last loaded entry, which is the anchor in both
+// orders (words are unique; in time order the store continues after the
+// anchor's own place, so words sharing its second are kept), so every step
+// costs the same. Should the anchor have no live row any more, the step is
+// counted from the newest entry instead. The more row comes back only
+// while entries are missing and this step brought some (a step that finds
+// nothing more would otherwise offer the same row for ever).
 void WordbookPage::loadMore() {
   if (list_.lastRowIsMore()) list_.deleteRows(list_.rowCount() - 1, 1);
   std::size_t c = entries_.size();
   if (store_ && static_cast<int>(c) < total_) {
-    if (alphabetical()) {
-      std::u16string anchor = c > 0 ? entries_.back().word : std::u16string();
-      store_->listWords(anchor, entries_, 0, kPageSize, true);
-    } else {
+    std::u16string anchor = c > 0 ? entries_.back().word : std::u16string();
+    store_->listWords(anchor, entries_, 0, kPageSize, alphabetical());
+    if (entries_.size() == c && !alphabetical() && c > 0)
       store_->listWords(u"", entries_, static_cast<int>(c), kPageSize, false);
-    }
     appendRows(c);
     bool added = entries_.size() > c;
     if (added && static_cast<int>(entries_.size()) < total_) list_.appendRow(WordRow::moreRow());
@@ -219,12 +263,15 @@ void WordbookPage::viewSelected() {
   }
 }
 
-// The row goes even when the store fails: the next reload shows what the
-// database holds.
+// A row the store could not mark removed stays, and the error popup says
+// why: the page never shows a change that was not saved.
 void WordbookPage::deleteSelected() {
   int sel = list_.selectedIndex();
   if (sel < 0 || list_.isMoreRow(sel) || sel >= static_cast<int>(entries_.size())) return;
-  if (store_) store_->removeWord(entries_[sel].word);
+  if (store_ && store_->removeWord(entries_[sel].word) != 0) {
+    reportFailure();
+    return;
+  }
   entries_.erase(entries_.begin() + sel);
   list_.deleteRows(sel, 1);
   total_ -= 1;
@@ -258,13 +305,18 @@ void WordbookPage::askClear() {
 }
 
 // Every row of the account becomes a pending removal; the page stays dirty
-// so the next showing reads the database again.
+// so the next showing reads the database again. When the store cannot
+// save that, the list stays and the error popup says why.
 void WordbookPage::clearConfirmed() {
-  if (store_) store_->clearWords();
+  if (store_ && store_->clearWords() != 0) {
+    reportFailure();
+    return;
+  }
   dirty_ = true;
   total_ = 0;
   entries_.clear();
   list_.deleteAllRows();
+  chooseEmptyText();
   list_.refresh(true);
   invalidateRect(window_, nullptr, true);
 }
@@ -321,7 +373,7 @@ void WordbookPage::paint() {
   Rect c = getClientRect(window_);
   ps.dc().fillRect({c.left, c.top, c.right, c.top + 2}, kTopLine);
   ps.dc().fillRect({c.left, c.top + 2, c.right, c.bottom}, gdi::kWhite);
-  if (entries_.empty()) drawCentredText(ps.dc(), c, kWordbookEmptyText);
+  if (entries_.empty()) drawCentredText(ps.dc(), c, emptyText_);
 }
 
 LResult WordbookPage::handle(std::uint32_t msg, WParam wParam, LParam lParam) {

@@ -24,6 +24,10 @@
 namespace lexora {
 
 inline constexpr char16_t kWordbookEmptyText[] = u"本地生词本暂无单词.请添加新单词或从网络同步单词本";
+// In place of the empty text, and in the error popup of a failed change,
+// when the file cannot be read or the storage takes no writes.
+inline constexpr char16_t kWordbookUnreadableText[] = u"单词本文件无法读取，文件保持原样未被改动";
+inline constexpr char16_t kWordbookUnwritableText[] = u"存储空间已满或只读，单词本无法保存";
 
 class WordbookPage {
 public:
@@ -83,6 +87,11 @@ private:
   void clearConfirmed();
   void initPopup();
   void appendRows(std::size_t from);
+  void chooseEmptyText();
+  void showEmptyPage();
+  const char16_t* failureText() const;
+  const char16_t* emptyTextNow() const;
+  void reportFailure();
   void paint();
   bool alphabetical() const { return settings_.values[0] == 0; }
 
@@ -90,6 +99,7 @@ private:
   std::vector<WordEntry> entries_;
   int total_ = 0;
   bool dirty_ = true;
+  const char16_t* emptyText_ = kWordbookEmptyText;  // what the page shows without entries
   WordbookSettings settings_;
   WordList list_;
   platform::Hwnd window_ = platform::kNoWindow;

@@ -2,12 +2,15 @@
 // testing, adding, removing and clearing words, and the clock estimate.
 #include "wordbook/WordbookStore.h"
 
+#include <sqlite3.h>
+
 #include <cstdio>
 
 #include "platform/crypto.h"
 #include "platform/fs.h"
 #include "platform/text.h"
 #include "wordbook/CppSQLite3Exception.h"
+#include "wordbook/WordbookSchema.h"
 #include "wordbook/WordbookTime.h"
 
 namespace lexora {
@@ -15,20 +18,6 @@ namespace {
 
 using platform::text::toUtf16;
 using platform::text::toUtf8;
-
-// The statements that create a new file, in the order they run.
-const char* const kCreateStatements[] = {
-    "create table dbversion (ver int);",
-    "insert into dbversion values (1);",
-    "create table lastUser (userId integer);",
-    "insert into lastUser values (-1);",
-    "create table users (userId integer primary key, user varchar(64), password varchar(64), "
-    "md5password varchar(33));",
-    "create table syncTime (svrtime varchar(32), loctime varchar(32), userId integer);",
-    "insert into syncTime values('0', '0', -1);",
-    "create table wordbook (word varchar(256), phonetic varchar(256), trans text, createTime "
-    "timestamp, modtime varchar(32), opType integer, userId integer);",
-};
 
 // Statement text with decimal literals filled in (opTypes, ids, counts).
 template <class... Args>
@@ -99,35 +88,82 @@ std::string WordbookStore::databasePath() const {
 }
 
 // Measures the zone, makes sure the folder exists, then either creates a
-// new file or opens the existing one, adds its indexes and loads the last
-// account with its sync times.
+// new file or opens the existing one, and loads the last account with its
+// sync times.
 int WordbookStore::openStore() {
   std::lock_guard<std::recursive_mutex> guard(lock_);
   bias_ = timeZoneBiasSeconds(now());
+  health_ = WordbookHealth::Ready;
   std::string folder = platform::fs::nativePath(toUtf8(directory_));
   if (!platform::fs::isDirectory(folder)) platform::fs::makeDirectories(folder);
   std::string path = databasePath();
   if (!platform::fs::exists(path)) return createDatabase(path);
+  return openExisting(path);
+}
+
+// An existing file is read before anything is written: a creation cut
+// short (no tables yet, or some of them and no words or accounts) is
+// completed; a complete file gets its indexes, after a check of the whole
+// file when they are missing (making them would write into it); anything
+// else is refused. The last account is loaded even when the indexes cannot
+// be made (a full or read-only storage), so its words and name still show.
+int WordbookStore::openExisting(const std::string& path) {
+  SchemaReport report;
   try {
     db_.open(path);
-    ensureIndexes();
+    report = inspectWordbookSchema(db_);
   } catch (const CppSQLite3Exception&) {
-    return -1;
+    return refuseFile();
+  }
+  if (report.state == SchemaState::Foreign) return refuseFile();
+  if (report.state == SchemaState::Empty) return makeTables();
+  if (db_.readOnly()) health_ = WordbookHealth::Unwritable;
+  int result = 0;
+  try {
+    if (report.state == SchemaState::Interrupted) completeWordbookTables(db_);
+    if (!report.indexed) {
+      if (!wordbookFileSound(db_)) return refuseFile();
+      ensureWordbookIndexes(db_);
+    }
+  } catch (const CppSQLite3Exception& e) {
+    noteFailure(e, true);
+    if (health_ == WordbookHealth::Unreadable) return -1;
+    if (report.state == SchemaState::Interrupted) return -1;
+    result = -1;
   }
   loadLastUser();
   loadSyncTimes();
-  return 0;
+  return health_ == WordbookHealth::Unreadable ? -1 : result;
 }
 
-// Creates the five tables and their first rows, without a transaction, as
-// the original file layout has them. Any failure removes the half-made file
-// so that the next start tries again from nothing.
+// A file that is not a wordbook, or cannot be read: closed, kept as it is.
+int WordbookStore::refuseFile() {
+  db_.close();
+  health_ = WordbookHealth::Unreadable;
+  return -1;
+}
+
+// Creates the five tables and their first rows in one transaction, so that
+// a start cut short leaves an empty file, which the next start completes.
+// Any failure removes the file made here so that the next start tries
+// again from nothing.
 int WordbookStore::createDatabase(const std::string& path) {
   std::lock_guard<std::recursive_mutex> guard(lock_);
   try {
     db_.open(path);
-    for (const char* statement : kCreateStatements) db_.execute(statement);
-  } catch (const CppSQLite3Exception&) {
+  } catch (const CppSQLite3Exception& e) {
+    noteFailure(e, true);
+    deleteDatabase();
+    return -1;
+  }
+  return makeTables();
+}
+
+int WordbookStore::makeTables() {
+  try {
+    completeWordbookTables(db_);
+  } catch (const CppSQLite3Exception& e) {
+    noteFailure(e, true);
     deleteDatabase();
     return -1;
   }
@@ -142,9 +178,29 @@ void WordbookStore::deleteDatabase() {
   platform::fs::remove(path + "-journal");
 }
 
-void WordbookStore::ensureIndexes() {
-  db_.execute("create index if not exists word_index on wordbook(word asc);");
-  db_.execute("create index if not exists createtime_index on wordbook(createTime desc);");
+// Sorts an engine error into what it says about the file. A damaged file
+// is closed at once, so nothing more is written into it; a write refused
+// for lack of space or permission marks the storage as full or read-only
+// until a later write succeeds.
+void WordbookStore::noteFailure(const CppSQLite3Exception& e, bool writing) {
+  switch (e.errorCode() & 0xff) {
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_FORMAT:
+      db_.close();
+      health_ = WordbookHealth::Unreadable;
+      return;
+    case SQLITE_FULL:
+    case SQLITE_READONLY:
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+      if (health_ != WordbookHealth::Unreadable)
+        health_ = writing ? WordbookHealth::Unwritable : WordbookHealth::Unreadable;
+      return;
+    default:
+      return;
+  }
 }
 
 // "userId=N" of the current account.
@@ -165,7 +221,8 @@ int WordbookStore::loadLastUser() {
       password_ = openCredential(q.getStringField(1));
       passwordDigest_ = openCredential(q.getStringField(2));
     }
-  } catch (const CppSQLite3Exception&) {
+  } catch (const CppSQLite3Exception& e) {
+    noteFailure(e, false);
     return -1;
   }
   return 0;
@@ -191,7 +248,8 @@ int WordbookStore::countWords() {
         "select count(word) as numofword from wordbook where opType<>%d and %s ;", OPTYPE_REMOVED,
         userClause().c_str()));
     return q.eof() ? 0 : q.getIntField("numofword", 0);
-  } catch (const CppSQLite3Exception&) {
+  } catch (const CppSQLite3Exception& e) {
+    noteFailure(e, false);
     return -1;
   }
 }
@@ -204,7 +262,8 @@ bool WordbookStore::containsWord(const char16_t* word) {
                                      OPTYPE_REMOVED, userClause().c_str()),
                               {toUtf8(word)});
     return !q.eof();
-  } catch (const CppSQLite3Exception&) {
+  } catch (const CppSQLite3Exception& e) {
+    noteFailure(e, false);
     return false;
   }
 }
@@ -213,8 +272,8 @@ bool WordbookStore::containsWord(const char16_t* word) {
 // later step fails.
 int WordbookStore::listInto(const std::string& sql, const SqlTexts& texts, std::vector<WordEntry>& list) {
   for (SqliteQuery q = db_.query(sql, texts); !q.eof(); q.nextRow()) {
-    list.push_back(WordEntry{toUtf16(q.getStringField(0)), toUtf16(q.getStringField(1)),
-                             toUtf16(q.getStringField(2)), toUtf16(q.getStringField(3))});
+    list.push_back(WordEntry{toUtf16(q.textField(0)), toUtf16(q.textField(1)), toUtf16(q.textField(2)),
+                             toUtf16(q.textField(3))});
   }
   return 0;
 }
@@ -223,7 +282,9 @@ int WordbookStore::listInto(const std::string& sql, const SqlTexts& texts, std::
 // order. Time-order pages run newest first; rows of one second are kept in
 // insertion order (rowid), and a page after an anchor starts right after
 // the anchor's own place in that order, so words sharing the anchor's
-// second are neither skipped nor repeated.
+// second are neither skipped nor repeated. The anchor's place is a key
+// (createTime, rowid) that the createTime index seeks to, so every page
+// costs the same however deep into the list it lies.
 int WordbookStore::listWords(std::u16string_view anchor, std::vector<WordEntry>& list, int offset, int count,
                              bool alphabetical) {
   if (offset < 0) offset = 0;
@@ -243,18 +304,20 @@ int WordbookStore::listWords(std::u16string_view anchor, std::vector<WordEntry>&
     SqliteQuery q = db_.query("select createTime, rowid from wordbook where word=?1 and " + live + ";", {key});
     if (q.eof()) return 0;
     std::string createTime = q.getStringField(0);
-    long long rowid = q.getInt64Field(1);
+    std::string rowid = std::to_string(q.getInt64Field(1));
     q.finalize();
-    return listInto(columns + live + format(" and (createTime<?1 or (createTime=?1 and rowid>%lld))", rowid) +
+    return listInto(columns + live + " and createTime<=?1 and (createTime<?1 or rowid>cast(?2 as integer))" +
                         order + limit,
-                    {createTime}, list);
-  } catch (const CppSQLite3Exception&) {
+                    {createTime, rowid}, list);
+  } catch (const CppSQLite3Exception& e) {
+    noteFailure(e, false);
     return -1;
   }
 }
 
 // Runs `body` between "begin transaction;" and "commit transaction;". A
-// database error rolls the open transaction back and gives -1.
+// database error rolls the open transaction back and gives -1. A commit
+// shows the storage takes writes again.
 int WordbookStore::transaction(const std::function<void()>& body) {
   bool begun = false;
   try {
@@ -262,14 +325,16 @@ int WordbookStore::transaction(const std::function<void()>& body) {
     begun = true;
     body();
     db_.execute("commit transaction;");
+    if (health_ == WordbookHealth::Unwritable) health_ = WordbookHealth::Ready;
     return 0;
-  } catch (const CppSQLite3Exception&) {
+  } catch (const CppSQLite3Exception& e) {
     if (begun) {
       try {
         db_.execute("rollback transaction;");
       } catch (const CppSQLite3Exception&) {
       }
     }
+    noteFailure(e, true);
     return -1;
   }
 }

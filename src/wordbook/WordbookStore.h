@@ -9,6 +9,7 @@
 // synchronisation reach the main frame as UM_WB_ messages.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <ctime>
 #include <functional>
@@ -27,6 +28,7 @@
 
 namespace lexora {
 
+class CppSQLite3Exception;
 class NetworkWorker;
 
 inline constexpr int OPTYPE_ADDED = 31;
@@ -40,6 +42,15 @@ struct WordEntry {
   std::u16string phonetic;
   std::u16string trans;
   std::u16string createTime;
+};
+
+// What the store can do with its file; the pages word their texts by it.
+enum class WordbookHealth {
+  Ready,       // read and written as usual
+  Unreadable,  // not a wordbook, damaged, or a folder in its place: the file
+               // is left as it is and nothing is written into it
+  Unwritable,  // the storage is full or read-only: what is stored can be
+               // read, nothing new is saved
 };
 
 // The account name and password as typed (what the login page shows).
@@ -78,6 +89,10 @@ public:
   void setClock(Clock clock);
 
   // Store operations.
+  // Opens or creates the file. An existing file is first read without
+  // writing: only a wordbook, or a creation cut short that holds no words
+  // or accounts (it is completed), is written into; anything else is left
+  // closed and untouched. 0, or -1 (see health for why).
   int openStore();
   int createDatabase(const std::string& path);
   void deleteDatabase();
@@ -120,6 +135,7 @@ public:
   int bias() const;
   std::u16string sessionCookie() const;
   std::string databasePath() const;
+  WordbookHealth health() const { return health_.load(); }
 
 private:
   void notify(std::uint32_t msg, platform::WParam wParam) const;
@@ -129,7 +145,10 @@ private:
                              const std::vector<AlterRecord>& alters);
   std::time_t now() const;
   std::string serverNowMillisLocked();
-  void ensureIndexes();
+  int openExisting(const std::string& path);
+  int makeTables();
+  int refuseFile();
+  void noteFailure(const CppSQLite3Exception& e, bool writing);
   std::string userClause() const;
   int transaction(const std::function<void()>& body);
   int listInto(const std::string& sql, const SqlTexts& texts, std::vector<WordEntry>& list);
@@ -149,6 +168,7 @@ private:
   RequestSink sink_;
   Clock clock_;
 
+  std::atomic<WordbookHealth> health_{WordbookHealth::Ready};  // read without the lock
   int userId_ = ANONYMOUS_USER;
   std::int64_t svrtime_ = 0;
   std::uint32_t loctime_ = 0;

@@ -170,7 +170,8 @@ int WordbookStore::recordLogin() {
     loctime_ = 0;
     loadSyncTimes();
     if (previous != userId_) copyWordsFromUser(previous);
-  } catch (const CppSQLite3Exception&) {
+  } catch (const CppSQLite3Exception& e) {
+    noteFailure(e, true);
     return -1;
   }
   return 0;
@@ -197,7 +198,8 @@ void WordbookStore::copyWordsFromUser(int sourceUserId) {
          q.nextRow()) {
       (q.getIntField(1) == OPTYPE_REMOVED ? removed : live).insert(q.getStringField(0));
     }
-  } catch (const CppSQLite3Exception&) {
+  } catch (const CppSQLite3Exception& e) {
+    noteFailure(e, false);
     return;
   }
   transaction([&] {

@@ -63,7 +63,8 @@ std::string WordbookStore::buildActionList() {
         list += action;
         if (op == OPTYPE_REMOVED) sentRemovals_.push_back(q.getStringField(0));
       }
-    } catch (const CppSQLite3Exception&) {
+    } catch (const CppSQLite3Exception& e) {
+      noteFailure(e, false);
     }
   }
   list += "</actionlist>";

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <set>
 
+#include <sqlite3.h>
+
 #include "WordbookFixture.h"
 #include "wordbook/CppSQLite3Exception.h"
 #include "wordbook/WordbookTime.h"
@@ -243,6 +245,44 @@ TEST(SqliteDb, WrapperErrorsCarryTheirNamesAndCodes) {
   EXPECT_STREQ(CppSQLite3Exception::errorCodeAsString(101), "SQLITE_DONE");
   EXPECT_STREQ(CppSQLite3Exception::errorCodeAsString(5), "SQLITE_BUSY");
   EXPECT_STREQ(CppSQLite3Exception::errorCodeAsString(555), "UNKNOWN_ERROR");
+}
+
+// Statements are kept between uses: each use rebinds its texts, a kept
+// statement holds no lock once its use ends (another connection can write
+// at once), more statements than the cache keeps still run, the same
+// statement may be in use twice, and a cursor may outlive its connection.
+TEST(SqliteDb, KeptStatementsAreResetReboundAndBounded) {
+  char folder[] = "/tmp/lexora-wbcache-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string path = std::string(folder) + "/t.db";
+  SqliteDb db;
+  db.open(path);
+  db.execute("create table t (k text, v integer);");
+  const std::string insert = "insert into t values (?1, ?2);";
+  for (int i = 0; i < 3; ++i) db.execute(insert, {"k" + std::to_string(i), std::to_string(i)});
+  const std::string select = "select v from t where k=?1;";
+  EXPECT_EQ(db.query(select, {"k1"}).getIntField(0), 1);
+  EXPECT_EQ(db.query(select, {"k2"}).getIntField(0), 2);
+
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(other, "insert into t values ('x', 9);", nullptr, nullptr, nullptr), SQLITE_OK)
+      << "a kept statement still holds the file";
+  sqlite3_close(other);
+
+  for (int i = 0; i < static_cast<int>(StatementCache::kCapacity) + 8; ++i)
+    EXPECT_EQ(db.query("select " + std::to_string(i) + ";").getIntField(0), i);
+  EXPECT_EQ(db.query(select, {"x"}).getIntField(0), 9);
+
+  SqliteQuery outer = db.query("select k from t order by k;");
+  SqliteQuery inner = db.query("select k from t order by k;");
+  inner.nextRow();
+  EXPECT_EQ(outer.getStringField(0), "k0");
+  EXPECT_EQ(inner.getStringField(0), "k1");
+  db.close();
+  inner.nextRow();
+  EXPECT_EQ(inner.getStringField(0), "k2");
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // question popup, and the commands it hands on to the main window.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
 
 #include "PageFixture.h"
@@ -11,7 +12,9 @@
 #include "platform/menubar.h"
 #include "render/PageRenderer.h"
 #include "ui/NoticePopup.h"
+#include "ui/UiMessages.h"
 #include "wordbook/WordbookPage.h"
+#include "wordbook/StorageTraps.h"
 #include "wordbook/WordbookPageMessages.h"
 
 namespace lexora::test {
@@ -59,6 +62,23 @@ protected:
     return words;
   }
 
+  // A new store on the same folder, as the next start opens it.
+  int openStoreAgain() {
+    store_ = std::make_unique<WordbookStore>();
+    store_->setDirectory(text::toUtf16(programFolder_ + "wordbook"));
+    return store_->openStore();
+  }
+  // Dark pixels in the middle band of the page: its text is drawn.
+  int drawnInTheMiddle() {
+    Rect c = getClientRect(page_->window());
+    int dark = 0;
+    for (int x = 0; x < c.width(); ++x) {
+      for (int y = c.height() / 2 - 30; y < c.height() / 2 + 30; ++y)
+        dark += pixelAt(page_->window(), {x, y}) != gdi::kWhite;
+    }
+    return dark;
+  }
+
   std::unique_ptr<WordbookPage> page_;
 };
 
@@ -71,22 +91,72 @@ TEST_F(WordbookPageTest, EmptyWordbookShowsTheTextAndGreysTheItems) {
   EXPECT_FALSE(itemState(2) & mn::MF_GRAYED) << "sync stays available";
   EXPECT_EQ(pixelAt(page_->window(), {10, 0}), gdi::rgb(223, 238, 251));
   // Some of the empty text is drawn in the middle of the page.
-  Rect c = getClientRect(page_->window());
-  int dark = 0;
-  for (int x = 0; x < c.width(); ++x) {
-    for (int y = c.height() / 2 - 30; y < c.height() / 2 + 30; ++y) {
-      dark += pixelAt(page_->window(), {x, y}) != gdi::kWhite;
-    }
-  }
-  EXPECT_GT(dark, 100);
+  EXPECT_GT(drawnInTheMiddle(), 100);
+  EXPECT_EQ(getWindowText(page_->window()), kWordbookEmptyText);
 }
 
-TEST_F(WordbookPageTest, UnreadableWordbookShowsTheEmptyPage) {
+TEST_F(WordbookPageTest, UnreadableWordbookSaysSoInPlaceOfTheEmptyText) {
   store_->deleteDatabase();  // every later operation fails
   makePage();
   EXPECT_EQ(page_->total(), -1);
   EXPECT_FALSE(isWindowVisible(page_->list().window()));
   EXPECT_TRUE(page_->entries().empty());
+  EXPECT_EQ(getWindowText(page_->window()), kWordbookUnreadableText);
+}
+
+TEST_F(WordbookPageTest, DamagedFileIsNeverShownAsAnEmptyWordbook) {
+  const std::string path = store_->databasePath();
+  const std::string damage(5000, 'x');
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << damage;
+  store_->openStore();  // as the next start would
+  makePage();
+  EXPECT_EQ(getWindowText(page_->window()), kWordbookUnreadableText);
+  EXPECT_GT(drawnInTheMiddle(), 100);
+  for (int position : {0, 1, 3, 4, 5}) EXPECT_TRUE(itemState(position) & mn::MF_GRAYED) << position;
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), damage);
+}
+
+// The error popups the frame was asked for, by their texts.
+std::vector<std::u16string> errorTexts(const std::vector<FrameMessage>& status) {
+  std::vector<std::u16string> texts;
+  for (const FrameMessage& m : status)
+    if (m.lParam == STATUS_ERROR) texts.push_back(reinterpret_cast<const char16_t*>(m.wParam));
+  return texts;
+}
+
+// On a full storage the words still show; a deletion or a clearing that
+// cannot be saved leaves the list as it is and the error popup says why.
+TEST_F(WordbookPageTest, FullStorageKeepsTheListAndSaysWhyNothingChanges) {
+  seedWords(3);
+  store_.reset();
+  FullStorage full(programFolder_ + "wordbook");
+  if (full.simulated()) std::cout << "no private mounts here: a file-size limit stands in for the full storage\n";
+  openStoreAgain();
+  makePage();
+  ASSERT_EQ(page_->list().rowCount(), 3);
+  page_->list().select(1);
+  command(res::IDC_WB_DELETE);
+  EXPECT_EQ(page_->list().rowCount(), 3);
+  EXPECT_EQ(page_->selectedWord(), u"w0001");
+  sendMessage(page_->window(), UM_WB_CLEAR_CONFIRMED, 0, 0);
+  pumpFor(0);
+  EXPECT_EQ(page_->list().rowCount(), 3);
+  EXPECT_EQ(errorTexts(takeFrameMessages(UM_SHOW_STATUS)),
+            (std::vector<std::u16string>{kWordbookUnwritableText, kWordbookUnwritableText}));
+  full.makeRoom();
+  command(res::IDC_WB_DELETE);
+  EXPECT_EQ(page_->list().rowCount(), 2);
+}
+
+TEST_F(WordbookPageTest, FirstStartOnAFullStorageSaysSoInPlaceOfTheEmptyText) {
+  store_.reset();
+  std::filesystem::remove_all(programFolder_ + "wordbook");
+  FullStorage full(programFolder_ + "wordbook");
+  EXPECT_EQ(openStoreAgain(), -1);
+  makePage();
+  EXPECT_EQ(getWindowText(page_->window()), kWordbookUnwritableText);
+  EXPECT_GT(drawnInTheMiddle(), 100);
 }
 
 TEST_F(WordbookPageTest, LoadsAThousandAtATimeWithTheMoreRow) {
@@ -144,6 +214,18 @@ TEST_F(WordbookPageTest, TimeOrderStepsKeepWordsSavedInTheSameSecond) {
   std::vector<std::u16string> words = listedWords();
   EXPECT_EQ(words.size(), 1500u);
   EXPECT_EQ(std::set<std::u16string>(words.begin(), words.end()).size(), 1500u);
+  EXPECT_FALSE(page_->list().lastRowIsMore());
+}
+
+// A step whose anchor the store cannot find again (a word from the server
+// that is not valid UTF-8 reads back changed) still brings the rest.
+TEST_F(WordbookPageTest, TimeOrderStepAfterAnAnchorThatCannotBeFoundStillLoadsTheRest) {
+  seedWords(1500);
+  exec("update wordbook set word=cast(x'77ff30' as text) where word='w0500';");  // the 1,000th newest
+  makePage();
+  page_->list().select(1000);
+  command(res::IDC_WB_VIEW);
+  EXPECT_EQ(listedWords().size(), 1500u);
   EXPECT_FALSE(page_->list().lastRowIsMore());
 }
 
