@@ -88,6 +88,7 @@ function(lexora_make_label_targets)
       add_dependencies(tests_${label} ${targets})
     endif()
   endforeach()
+  lexora_write_fuzz_list()
 endfunction()
 
 # A Google Benchmark program.
@@ -109,6 +110,15 @@ function(lexora_add_subfolders)
     add_subdirectory(${dir})
   endforeach()
 endfunction()
+
+# The fuzzing build gives every target of ours coverage instrumentation, so
+# that a fuzz target is guided by the code it tests in whichever library that
+# code lives (and in the libraries those call). The unit tests and programs
+# of this build share those libraries; ordinary executables link them as they
+# are (the sanitizer runtime provides the coverage callbacks).
+if(LEXORA_BUILD_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
 
 # A libFuzzer target, built only with LEXORA_BUILD_FUZZ (clang), and a
 # fuzz-smoke test that runs it for a bounded time on its corpus:
@@ -137,4 +147,16 @@ function(lexora_fuzz name)
       $<TARGET_FILE:${name}>)
   set_tests_properties(${name} PROPERTIES LABELS fuzz-smoke TIMEOUT ${F_SECONDS}0)
   lexora_note_test_target(${name} fuzz-smoke)
+  # One line for tests/fuzz/campaign.py: name, program, seed corpus, options.
+  set_property(GLOBAL APPEND_STRING PROPERTY LEXORA_FUZZ_LIST
+    "${name}\t$<TARGET_FILE:${name}>\t${PROJECT_SOURCE_DIR}/${F_CORPUS}\t${extra}\n")
+endfunction()
+
+# Writes <build>/fuzz-targets.txt, the list of every fuzz target of this
+# build (the long runs of tests/fuzz/campaign.py read it).
+function(lexora_write_fuzz_list)
+  get_property(list GLOBAL PROPERTY LEXORA_FUZZ_LIST)
+  if(list)
+    file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/fuzz-targets.txt CONTENT "${list}")
+  endif()
 endfunction()

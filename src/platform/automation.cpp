@@ -14,13 +14,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <memory>
 
+#include "platform/automation_command.h"
 #include "platform/display.h"
 #include "platform/text.h"
 
@@ -32,7 +32,6 @@ namespace {
 constexpr std::size_t kMaxQueuedBytes = 1u << 20;
 constexpr int kDragSteps = 8;
 constexpr int kDirect = -1;  // the client id of runCommand
-constexpr std::size_t kEchoLimit = 40;  // bytes of a bad word repeated in an error
 
 struct Line {
   std::string text;
@@ -110,62 +109,6 @@ std::shared_ptr<Completion> marker() {
 
 std::string line(std::string_view text) { return std::string(text) + "\n"; }
 
-// ---- Parsing -------------------------------------------------------------------
-
-std::vector<std::string_view> words(std::string_view s) {
-  std::vector<std::string_view> out;
-  std::size_t i = 0;
-  while (i < s.size()) {
-    while (i < s.size() && s[i] == ' ') ++i;
-    std::size_t j = i;
-    while (j < s.size() && s[j] != ' ') ++j;
-    if (j > i) out.push_back(s.substr(i, j - i));
-    i = j;
-  }
-  return out;
-}
-
-// A decimal integer of at most nine digits, optionally negative.
-bool parseInt(std::string_view s, int& out) {
-  bool neg = !s.empty() && s[0] == '-';
-  if (neg) s.remove_prefix(1);
-  if (s.empty() || s.size() > 9) return false;
-  int v = 0;
-  for (char ch : s) {
-    if (ch < '0' || ch > '9') return false;
-    v = v * 10 + (ch - '0');
-  }
-  out = neg ? -v : v;
-  return true;
-}
-
-bool parseInts(const std::vector<std::string_view>& w, std::size_t count, int* out) {
-  if (w.size() != count + 1) return false;
-  for (std::size_t i = 0; i < count; ++i)
-    if (!parseInt(w[i + 1], out[i])) return false;
-  return true;
-}
-
-bool equalsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
-
-struct NamedKey {
-  const char* name;
-  unsigned vk;
-  char16_t typed;
-};
-constexpr NamedKey kNamedKeys[] = {
-    {"Return", VK_RETURN, u'\r'}, {"BackSpace", VK_BACK, 8}, {"Delete", VK_DELETE, 0},
-    {"Escape", VK_ESCAPE, 0x1B},  {"Tab", VK_TAB, u'\t'},    {"Up", VK_UP, 0},
-    {"Down", VK_DOWN, 0},         {"Left", VK_LEFT, 0},      {"Right", VK_RIGHT, 0},
-    {"Home", VK_HOME, 0},         {"End", VK_END, 0},
-};
-
 // ---- Formatting ------------------------------------------------------------------
 
 std::string utf8(std::u16string_view s) { return text::toUtf8(s); }
@@ -207,19 +150,15 @@ Result waitFor(Pending& p, std::shared_ptr<Completion> done) {
   return std::nullopt;
 }
 
-Result cmdTap(const std::vector<std::string_view>& w, Pending& p) {
-  int v[2];
-  if (!parseInts(w, 2, v)) return line("error usage: tap X Y");
-  queuePen(PenAction::Down, {v[0], v[1]});
-  queuePen(PenAction::Up, {v[0], v[1]});
+Result cmdTap(const Command& c, Pending& p) {
+  queuePen(PenAction::Down, {c.numbers[0], c.numbers[1]});
+  queuePen(PenAction::Up, {c.numbers[0], c.numbers[1]});
   return waitFor(p, marker());
 }
 
 // Down; once the press has been handled, kHoldMs of stillness; then up.
-Result cmdHold(const std::vector<std::string_view>& w, Pending& p) {
-  int v[2];
-  if (!parseInts(w, 2, v)) return line("error usage: hold X Y");
-  Point at{v[0], v[1]};
+Result cmdHold(const Command& c, Pending& p) {
+  Point at{c.numbers[0], c.numbers[1]};
   queuePen(PenAction::Down, at);
   p.done = marker();
   p.then = [at] {
@@ -237,9 +176,8 @@ Result cmdHold(const std::vector<std::string_view>& w, Pending& p) {
   return std::nullopt;
 }
 
-Result cmdDrag(const std::vector<std::string_view>& w, Pending& p) {
-  int v[4];
-  if (!parseInts(w, 4, v)) return line("error usage: drag X1 Y1 X2 Y2");
+Result cmdDrag(const Command& c, Pending& p) {
+  const int* v = c.numbers;
   queuePen(PenAction::Down, {v[0], v[1]});
   for (int i = 1; i <= kDragSteps; ++i)
     queuePen(PenAction::Move, {v[0] + (v[2] - v[0]) * i / kDragSteps, v[1] + (v[3] - v[1]) * i / kDragSteps});
@@ -247,57 +185,51 @@ Result cmdDrag(const std::vector<std::string_view>& w, Pending& p) {
   return waitFor(p, marker());
 }
 
-Result cmdKey(const std::vector<std::string_view>& w, Pending& p) {
-  if (w.size() != 2) return line("error usage: key NAME");
-  std::string_view name = w[1];
-  if (name.size() == 6 && equalsNoCase(name.substr(0, 5), "ctrl+") && std::isalpha(static_cast<unsigned char>(name[5]))) {
-    unsigned letter = static_cast<unsigned>(std::toupper(static_cast<unsigned char>(name[5])));
-    queueKey(VK_CONTROL, true);
-    queueKey(letter, true, static_cast<char16_t>(letter - 'A' + 1));
-    queueKey(letter, false);
-    queueKey(VK_CONTROL, false);
-    return waitFor(p, marker());
-  }
+Result cmdCtrlKey(const Command& c, Pending& p) {
+  const auto letter = static_cast<unsigned>(c.numbers[0]);
+  queueKey(VK_CONTROL, true);
+  queueKey(letter, true, static_cast<char16_t>(letter - 'A' + 1));
+  queueKey(letter, false);
+  queueKey(VK_CONTROL, false);
+  return waitFor(p, marker());
+}
+
+Result cmdKey(const Command& c, Pending& p) {
+  const auto vk = static_cast<unsigned>(c.numbers[0]);
   Hwnd active = getActiveWindow();
-  if (equalsNoCase(name, "Escape") && getOwner(active) != kNoWindow) {
+  if (vk == VK_ESCAPE && getOwner(active) != kNoWindow) {
     // A dialog or popup is in front: Escape is its close message.
     postMessage(active, WM_CLOSE, 0, 0);
     return waitFor(p, marker());
   }
-  for (const NamedKey& k : kNamedKeys)
-    if (equalsNoCase(name, k.name)) {
-      queueKey(k.vk, true, k.typed);
-      queueKey(k.vk, false);
-      return waitFor(p, marker());
-    }
-  return line("error unknown key " + std::string(name.substr(0, kEchoLimit)));
-}
-
-// Everything after "type " is typed, blanks included.
-Result cmdType(std::string_view rest, Pending& p) {
-  queueText(text::toUtf16(rest));
+  queueKey(vk, true, static_cast<char16_t>(c.numbers[1]));
+  queueKey(vk, false);
   return waitFor(p, marker());
 }
 
-Result cmdSoftkey(const std::vector<std::string_view>& w, Pending& p) {
-  if (w.size() != 2 || (w[1] != "left" && w[1] != "right")) return line("error usage: softkey left|right");
-  if (!display::pressSoftKey(w[1] == "left" ? display::SoftKey::Left : display::SoftKey::Right))
+// Everything after "type " is typed, blanks included.
+Result cmdType(const Command& c, Pending& p) {
+  queueText(text::toUtf16(c.text));
+  return waitFor(p, marker());
+}
+
+Result cmdSoftkey(const Command& c, Pending& p) {
+  if (!display::pressSoftKey(c.text == "left" ? display::SoftKey::Left : display::SoftKey::Right))
     return line("error soft key not available");
   return waitFor(p, marker());
 }
 
-Result cmdMenu(const std::vector<std::string_view>& w, Pending& p) {
-  int id = 0;
-  if (w.size() != 2 || !parseInt(w[1], id) || id < 0 || id > 0xFFFF) return line("error usage: menu COMMAND-ID");
+Result cmdMenu(const Command& c, Pending& p) {
+  const int id = c.numbers[0];
   State& s = state();
   if (s.menu) {
-    auto c = std::make_shared<Completion>();
-    queueCall([c, id] {
+    auto done = std::make_shared<Completion>();
+    queueCall([done, id] {
       bool ok = state().menu && state().menu(id);
-      if (!c->reached) c->answer = ok ? "ok\n" : "error no such command\n";
+      if (!done->reached) done->answer = ok ? "ok\n" : "error no such command\n";
     });
-    queueCall([c] { c->reached = true; });
-    return waitFor(p, c);
+    queueCall([done] { done->reached = true; });
+    return waitFor(p, done);
   }
   Hwnd owner = display::softKeyOwner();
   if (owner == kNoWindow || !postMessage(owner, WM_COMMAND, makeWParam(static_cast<unsigned>(id), 0), 0))
@@ -305,22 +237,17 @@ Result cmdMenu(const std::vector<std::string_view>& w, Pending& p) {
   return waitFor(p, marker());
 }
 
-Result cmdWait(const std::vector<std::string_view>& w, Pending& p) {
-  int ms = 0;
-  if (w.size() != 2 || !parseInt(w[1], ms) || ms < 0 || ms > static_cast<int>(kMaxWaitMs))
-    return line("error usage: wait MS (0.." + std::to_string(kMaxWaitMs) + ")");
+Result cmdWait(const Command& c, Pending& p) {
+  const int ms = c.numbers[0];
   p.deadline = nowMs() + static_cast<unsigned>(ms);
   if (ms == 0) return line("ok");
   return std::nullopt;
 }
 
-// Screenshots go only to a PNG file name, and never through anything that
-// is not a plain file (a device, a pipe, a link).
-Result cmdScreenshot(std::string_view rest) {
-  std::string path(rest);
-  if (path.empty()) return line("error usage: screenshot FILE");
-  if (path.size() < 5 || !equalsNoCase(path.substr(path.size() - 4), ".png"))
-    return line("error screenshot file must end with .png");
+// Never through anything that is not a plain file (a device, a pipe, a
+// link); the name's form was checked by the parser.
+Result cmdScreenshot(const Command& c) {
+  std::string path(c.text);
   struct stat st {};
   if (lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return line("error not a plain file");
   if (!display::isOpen()) return line("error no display");
@@ -334,9 +261,7 @@ Result cmdTree() {
   return out + ".\n";
 }
 
-Result cmdHtml(const std::vector<std::string_view>& w) {
-  int id = 0;
-  if (w.size() != 2 || !parseInt(w[1], id)) return line("error usage: html CONTROL-ID");
+Result cmdHtml(int id) {
   if (state().html.empty()) return line("error not available");
   for (const auto& p : state().html) {
     auto page = p(id);
@@ -357,9 +282,7 @@ Result cmdHtml(const std::vector<std::string_view>& w) {
   return line("error no such control");
 }
 
-Result cmdItems(const std::vector<std::string_view>& w) {
-  int id = 0;
-  if (w.size() != 2 || !parseInt(w[1], id)) return line("error usage: items CONTROL-ID");
+Result cmdItems(int id) {
   if (state().items.empty()) return line("error not available");
   for (const auto& p : state().items) {
     auto items = p(id);
@@ -380,27 +303,26 @@ Result cmdLaunched() {
 
 // Runs one command line; the answer now, or nothing when `p` now runs it.
 Result execute(std::string_view text, Pending& p) {
-  if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-  auto w = words(text);
-  if (w.empty()) return line("error empty command");
-  std::string_view cmd = w[0];
-  // What follows the command word and one blank, kept exactly.
-  std::size_t after = static_cast<std::size_t>(cmd.data() - text.data()) + cmd.size();
-  std::string_view rest = after < text.size() ? text.substr(after + 1) : std::string_view();
-  if (cmd == "tap") return cmdTap(w, p);
-  if (cmd == "hold") return cmdHold(w, p);
-  if (cmd == "drag") return cmdDrag(w, p);
-  if (cmd == "key") return cmdKey(w, p);
-  if (cmd == "type") return cmdType(rest, p);
-  if (cmd == "softkey") return cmdSoftkey(w, p);
-  if (cmd == "menu") return cmdMenu(w, p);
-  if (cmd == "wait") return cmdWait(w, p);
-  if (cmd == "screenshot") return cmdScreenshot(rest);
-  if (cmd == "tree" && w.size() == 1) return cmdTree();
-  if (cmd == "html") return cmdHtml(w);
-  if (cmd == "items") return cmdItems(w);
-  if (cmd == "launched" && w.size() == 1) return cmdLaunched();
-  return line("error unknown command " + jsonString(cmd.substr(0, kEchoLimit)));
+  using Kind = Command::Kind;
+  const Command c = parseCommand(text);
+  switch (c.kind) {
+    case Kind::Error: return c.error;
+    case Kind::Tap: return cmdTap(c, p);
+    case Kind::Hold: return cmdHold(c, p);
+    case Kind::Drag: return cmdDrag(c, p);
+    case Kind::Key: return cmdKey(c, p);
+    case Kind::CtrlKey: return cmdCtrlKey(c, p);
+    case Kind::Type: return cmdType(c, p);
+    case Kind::Softkey: return cmdSoftkey(c, p);
+    case Kind::Menu: return cmdMenu(c, p);
+    case Kind::Wait: return cmdWait(c, p);
+    case Kind::Screenshot: return cmdScreenshot(c);
+    case Kind::Tree: return cmdTree();
+    case Kind::Html: return cmdHtml(c.numbers[0]);
+    case Kind::Items: return cmdItems(c.numbers[0]);
+    case Kind::Launched: return cmdLaunched();
+  }
+  return line("error unknown command");
 }
 
 // Starts a command for a client: an immediate answer is delivered at once.

@@ -145,7 +145,10 @@ private:
     std::string_view name, target;
     std::uint16_t targetPort = 80;
     std::uint32_t targetAddress = 0;
-    if (!splitHostPort(key, name, e.port, 80)) {
+    // A name ending in the root's dot is the same host, as the look-up has it.
+    const bool split = splitHostPort(key, name, e.port, 80);
+    while (!name.empty() && name.back() == '.') name.remove_suffix(1);
+    if (!split || name.empty()) {
       complaints_.push_back("device.ini: [hosts] " + std::string(key) +
                             " is not a host name or address with an optional port; line ignored");
       return;

@@ -17,14 +17,16 @@ gdi::Color toColor(const litehtml::web_color& c) { return {c.red, c.green, c.blu
 Rect toRect(const litehtml::position& p) { return {p.x, p.y, p.x + p.width, p.y + p.height}; }
 
 // Fills the pixels of the circle inscribed in `box`; with `ring` only its
-// outline of one pixel.
+// outline of one pixel. Only the pixels inside the clip are visited: the
+// marker of a huge font would otherwise cost its whole area.
 void drawCircle(gdi::Dc& dc, const Rect& box, gdi::Color color, bool ring) {
   int d = std::min(box.width(), box.height());
   if (d <= 0) return;
   double r = d / 2.0, cx = box.left + r, cy = box.top + r;
   double inner = ring ? std::max(0.0, r - 1.2) : 0.0;
-  for (int y = box.top; y < box.top + d; ++y) {
-    for (int x = box.left; x < box.left + d; ++x) {
+  const Rect visible = Rect{box.left, box.top, box.left + d, box.top + d}.intersect(dc.clipBox());
+  for (int y = visible.top; y < visible.bottom; ++y) {
+    for (int x = visible.left; x < visible.right; ++x) {
       double dx = x + 0.5 - cx, dy = y + 0.5 - cy, dist2 = dx * dx + dy * dy;
       bool inside = dist2 <= r * r && (!ring || dist2 >= inner * inner);
       if (inside) dc.setPixel({x, y}, color);

@@ -166,6 +166,20 @@ TEST(DeviceHosts, StandInsLookupAndRedirect) {
   dev::setProfile(dev::Profile{}, true);
 }
 
+// A key written with the root's trailing dot names the host that look-ups
+// of either spelling find; a key of dots alone names nothing.
+TEST(DeviceHosts, AKeyWithTheTrailingDotNamesTheSameHost) {
+  std::vector<std::string> complaints;
+  dev::setProfile(parse("[hosts]\naccount.lexora.test.=127.0.0.1:18084\n.=127.0.0.1:1\n", &complaints), true);
+  EXPECT_EQ(complaints.size(), 1u);
+  std::uint32_t plain = 0, dotted = 0;
+  ASSERT_EQ(dev::lookupName("account.lexora.test", plain), dev::Lookup::Found);
+  ASSERT_EQ(dev::lookupName("account.lexora.test.", dotted), dev::Lookup::Found);
+  EXPECT_EQ(plain, dotted);
+  EXPECT_EQ(dev::redirect({plain, 80}), (dev::Endpoint{ip("127.0.0.1"), 18084}));
+  dev::setProfile(dev::Profile{}, true);
+}
+
 TEST(DeviceHosts, AddressParsing) {
   std::uint32_t a = 0;
   EXPECT_TRUE(dev::parseAddress("127.77.0.1", a));
