@@ -4,9 +4,16 @@
 // that the median and the 99th percentile can be reported; the file is in
 // the page cache after the first pass (warm cache).
 //
+// Beside every lookup the floor runs on the same query: a binary search over
+// an in-memory index of every headword, then one read of the entry from the
+// page cache. The counters give both medians and their ratio, measured in
+// the same run.
+//
 // Needs the full dictionary: without it every benchmark is skipped with a
 // message saying how to make it.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "dictionary/BlockSearch.h"
 #include "dictionary/DictionaryFile.h"
 
 namespace {
@@ -72,25 +80,99 @@ bool openOrSkip(benchmark::State& state, DictionaryFile& file) {
   return false;
 }
 
-// Runs `lookup` once per iteration over `queries`, timing each call, and
-// reports the median and 99th percentile in microseconds.
+// The floor: every headword, lower-cased, with the place of its entry,
+// sorted; a lookup is one binary search and one read of the entry.
+class Floor {
+public:
+  Floor() {
+    DictionaryFile file;
+    fd_ = ::open(dictionaryPath().c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0 || !file.open(dictionaryPath())) return;
+    for (Direction d : {lexora::DIRECTION_ENGLISH, lexora::DIRECTION_CHINESE}) {
+      long base = file.header(d == lexora::DIRECTION_ENGLISH ? lexora::HEADER_EN_ENTRY_BASE : lexora::HEADER_ZH_ENTRY_BASE);
+      for (const lexora::IndexRecord& r : file.index(d)) {
+        if (d == lexora::DIRECTION_ENGLISH) file.readEnglishBlock(r.offset, r.length);
+        else file.readChineseBlock(r.offset, r.length);
+        for (const lexora::BlockRecord& b : file.block(d)) words_.push_back({lexora::lowerWord(b.word), base + b.offset, b.length});
+      }
+    }
+    std::sort(words_.begin(), words_.end(), [](const Word& a, const Word& b) { return a.word < b.word; });
+  }
+  ~Floor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool lookUp(const std::u16string& lowered) {
+    auto it = std::lower_bound(words_.begin(), words_.end(), lowered,
+                               [](const Word& w, const std::u16string& q) { return w.word < q; });
+    if (it == words_.end()) return false;
+    return ::pread(fd_, entry_, static_cast<std::size_t>(it->length), it->at) >= 0;
+  }
+
+private:
+  struct Word {
+    std::u16string word;
+    long at;
+    int length;
+  };
+  std::vector<Word> words_;
+  int fd_ = -1;
+  char entry_[256];
+};
+
+Floor& floor() {
+  static Floor f;
+  return f;
+}
+
+double percentile(std::vector<double>& v, int p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() * static_cast<std::size_t>(p) / 100];
+}
+
+// Runs `lookup` once per iteration over `queries`, timing each call; after
+// every 1,000 lookups the floor runs on the same 1,000 queries (outside the
+// benchmark's own clock), so that each keeps its caches as it would alone.
+// Reports both medians in microseconds, the lookup's 99th percentile and the
+// ratio of the medians.
 template <class Lookup>
 void timeEach(benchmark::State& state, const std::vector<std::u16string>& queries, Lookup lookup) {
-  std::vector<double> micros;
+  using Clock = std::chrono::steady_clock;
+  constexpr std::size_t kChunk = 1000;
+  std::vector<double> micros, floorMicros;
   micros.reserve(1 << 20);
+  floorMicros.reserve(1 << 20);
+  auto runFloor = [&](std::size_t from, std::size_t to) {
+    std::u16string lowered;
+    for (std::size_t k = from; k < to && floorMicros.size() < floorMicros.capacity(); ++k) {
+      lowered = queries[k % queries.size()];
+      lexora::detectDirection(lowered);
+      auto f0 = Clock::now();
+      benchmark::DoNotOptimize(floor().lookUp(lowered));
+      auto f1 = Clock::now();
+      floorMicros.push_back(std::chrono::duration<double, std::micro>(f1 - f0).count());
+    }
+  };
   std::size_t i = 0;
   for (auto _ : state) {
     const std::u16string& q = queries[i++ % queries.size()];
-    auto t0 = std::chrono::steady_clock::now();
+    auto t0 = Clock::now();
     bool ok = lookup(q);
-    auto t1 = std::chrono::steady_clock::now();
+    auto t1 = Clock::now();
     benchmark::DoNotOptimize(ok);
     if (micros.size() < micros.capacity()) micros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+    if (i % kChunk == 0) {
+      state.PauseTiming();
+      runFloor(i - kChunk, i);
+      state.ResumeTiming();
+    }
   }
-  std::sort(micros.begin(), micros.end());
-  if (micros.empty()) return;
-  state.counters["median_us"] = micros[micros.size() / 2];
-  state.counters["p99_us"] = micros[micros.size() * 99 / 100];
+  if (floorMicros.empty()) runFloor(0, i);
+  double median = percentile(micros, 50), floorMedian = percentile(floorMicros, 50);
+  state.counters["median_us"] = median;
+  state.counters["p99_us"] = percentile(micros, 99);
+  state.counters["floor_median_us"] = floorMedian;
+  state.counters["ratio_to_floor"] = floorMedian > 0 ? median / floorMedian : 0;
 }
 
 // One keystroke: direction, then the suggestion list (index search, at most
@@ -138,7 +220,7 @@ void BM_Open(benchmark::State& state) {
     DictionaryFile file;
     benchmark::DoNotOptimize(file.open(dictionaryPath()));
     memory = file.indexMemory();
-    records = file.index(lexora::DIRECTION_ENGLISH).size() + file.index(lexora::DIRECTION_CHINESE).size();
+    records = file.indexSize(lexora::DIRECTION_ENGLISH) + file.indexSize(lexora::DIRECTION_CHINESE);
   }
   state.counters["index_MiB"] = static_cast<double>(memory) / (1 << 20);
   state.counters["index_records"] = static_cast<double>(records);

@@ -3,13 +3,23 @@
 // the suggestion lookup, the offline entry's rendering and the painting of
 // the whole screen: the time the user waits after the pause. Words are
 // typed letter by letter and started again, so every keystroke changes the
-// query. On the full dictionary when scripts/setup --data built it, and on
-// the fixture for comparison.
+// query; emptying the box between words (which brings the start page back)
+// is not timed. On the full dictionary (the file scripts/setup --data
+// builds, or LEXORA_BENCH_DICTIONARY) and on the fixture for comparison.
+//
+// Each keystroke is timed on its own (median_ms, p90_ms). The floor, timed
+// beside each keystroke in the same run, is what any page must do for it:
+// the same suggestion lookup and entry read on the file, and one copy of
+// the whole screen.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "app/ProgramValues.h"
 #include "dictionary/DictionaryPage.h"
@@ -78,6 +88,7 @@ public:
   }
   bool opened() const { return opened_; }
   DictionaryPage& page() { return *page_; }
+  DictionaryFile& file() { return file_; }
 
 private:
   std::string folder_;
@@ -87,7 +98,37 @@ private:
   std::unique_ptr<DictionaryPage> page_;
 };
 
+std::string fullDictionary() {
+  const char* env = std::getenv("LEXORA_BENCH_DICTIONARY");
+  return env && *env ? env : LEXORA_FULL_DICTIONARY;
+}
+
+double percentile(std::vector<double>& v, int p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() * static_cast<std::size_t>(p) / 100];
+}
+
+// The floor of one keystroke: its lookups on the file and one copy of the
+// screen; milliseconds.
+double floorOf(Handset& handset, const std::u16string& typed, std::vector<gdi::Color>& frame) {
+  using Clock = std::chrono::steady_clock;
+  const gdi::Surface& screen = *display::screen();
+  frame.resize(static_cast<std::size_t>(screen.width()) * static_cast<std::size_t>(screen.height()));
+  std::vector<std::u16string> words;
+  std::u16string entry;
+  auto t0 = Clock::now();
+  std::u16string query = typed;
+  Direction d = detectDirection(query);
+  if (handset.file().suggest(query, d, words)) handset.file().entryOfSuggestion(0, d, entry);
+  std::memcpy(frame.data(), screen.data(), frame.size() * sizeof(gdi::Color));
+  auto t1 = Clock::now();
+  benchmark::DoNotOptimize(frame.data());
+  return std::chrono::duration<double, std::milli>(t1 - t0).count();
+}
+
 void typeAndPaint(benchmark::State& state, const std::string& dictionary) {
+  using Clock = std::chrono::steady_clock;
   if (!stdfs::exists(dictionary)) {
     state.SkipWithError("dictionary not built (scripts/setup --data)");
     return;
@@ -100,21 +141,36 @@ void typeAndPaint(benchmark::State& state, const std::string& dictionary) {
   const std::u16string words[] = {u"abandon", u"language", u"throughout", u"photograph", u"quickly"};
   std::size_t word = 0, letter = 0;
   std::size_t listed = 0;
+  std::vector<double> millis, floorMillis;
+  std::vector<gdi::Color> frame;
   for (auto _ : state) {
     if (letter == words[word].size()) {
+      // Emptying the box brings the start page back: not a keystroke.
+      state.PauseTiming();
       handset.page().searchBox().setText(u"");
       pumpFor(200);
       word = (word + 1) % std::size(words);
       letter = 0;
+      state.ResumeTiming();
     }
+    auto t0 = Clock::now();
     queueText(words[word].substr(letter++, 1));
     pumpFor(200);  // the box's pause, then the lookup, the entry and the paint
+    millis.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    state.PauseTiming();
     listed += handset.page().suggestions().size();
+    floorMillis.push_back(floorOf(handset, words[word].substr(0, letter), frame));
+    state.ResumeTiming();
   }
   state.counters["suggestions"] = benchmark::Counter(static_cast<double>(listed), benchmark::Counter::kAvgIterations);
+  double median = percentile(millis, 50), floorMedian = percentile(floorMillis, 50);
+  state.counters["median_ms"] = median;
+  state.counters["p90_ms"] = percentile(millis, 90);
+  state.counters["floor_median_ms"] = floorMedian;
+  state.counters["ratio_to_floor"] = floorMedian > 0 ? median / floorMedian : 0;
 }
 
-void BM_KeystrokeFullDictionary(benchmark::State& state) { typeAndPaint(state, LEXORA_FULL_DICTIONARY); }
+void BM_KeystrokeFullDictionary(benchmark::State& state) { typeAndPaint(state, fullDictionary()); }
 void BM_KeystrokeFixture(benchmark::State& state) {
   typeAndPaint(state, std::string(LEXORA_BINARY_DIR) + "/data/dictionary/lxdict.lxd");
 }

@@ -2,7 +2,11 @@
 
 #include <cstring>
 
-#include "platform/text.h"
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "dictionary/Utf8Units.h"
 
 namespace lexora {
 
@@ -14,12 +18,40 @@ namespace {
 constexpr std::size_t kIndexTail = 14;
 // Block records: 6 + 2 hexadecimal digits, one separator byte, word, ";".
 constexpr std::size_t kBlockHead = 9;
+// The farthest a file's numbers reach: an area base, an offset from it and
+// a length, each at most six hexadecimal digits. Bytes beyond are never read.
+constexpr std::size_t kReachableBytes = 3 * 0xFFFFFFul;
 
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
+// The value of each byte as a hexadecimal digit, -1 for the others.
+struct HexTable {
+  signed char value[256];
+  constexpr HexTable() : value() {
+    for (int c = 0; c < 256; ++c) value[c] = -1;
+    for (int c = '0'; c <= '9'; ++c) value[c] = static_cast<signed char>(c - '0');
+    for (int c = 'a'; c <= 'f'; ++c) value[c] = static_cast<signed char>(c - 'a' + 10);
+    for (int c = 'A'; c <= 'F'; ++c) value[c] = static_cast<signed char>(c - 'A' + 10);
+  }
+};
+constexpr HexTable kHex;
+
+int hexDigit(char c) { return kHex.value[static_cast<unsigned char>(c)]; }
+
+// True when the eight bytes at p are all hexadecimal digits: a byte is one
+// when it lies within "0"-"9", or, with the lower-case bit set, within
+// "a"-"f". Checked for all eight at once where the processor can.
+bool eightHexDigits(const char* p) {
+#if defined(__SSE2__)
+  __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+  __m128i digit = _mm_sub_epi8(b, _mm_set1_epi8('0'));
+  __m128i letter = _mm_sub_epi8(_mm_or_si128(b, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));
+  __m128i isDigit = _mm_cmpeq_epi8(_mm_min_epu8(digit, _mm_set1_epi8(9)), digit);
+  __m128i isLetter = _mm_cmpeq_epi8(_mm_min_epu8(letter, _mm_set1_epi8(5)), letter);
+  return (_mm_movemask_epi8(_mm_or_si128(isDigit, isLetter)) & 0xFF) == 0xFF;
+#else
+  int bad = 0;
+  for (int i = 0; i < 8; ++i) bad |= hexDigit(p[i]);
+  return bad >= 0;
+#endif
 }
 
 // Widths of the twelve header numbers and their offsets in the header.
@@ -27,6 +59,80 @@ struct HeaderSlot { int at, width; };
 constexpr HeaderSlot kHeaderSlots[kHeaderFieldCount] = {
     {0, 6}, {6, 6}, {12, 6}, {18, 6}, {24, 6}, {30, 6},
     {36, 6}, {42, 6}, {48, 6}, {54, 1}, {55, 1}, {92, 6}};
+
+// The position of the first `byte` in data[from, size), or size. Words and
+// entries are a few bytes long, so one 16-byte comparison usually finds it;
+// a call to memchr for each would cost more than the search itself.
+std::size_t findByte(const char* data, std::size_t from, std::size_t size, char byte) {
+#if defined(__SSE2__)
+  const __m128i wanted = _mm_set1_epi8(byte);
+  for (; from + 16 <= size; from += 16) {
+    __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + from));
+    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, wanted)));
+    if (mask) return from + static_cast<std::size_t>(__builtin_ctz(mask));
+  }
+#endif
+  while (from < size && data[from] != byte) ++from;
+  return from;
+}
+
+// Asks for every cache line of a block or an entry at once. Scanning
+// records is a chain of dependent reads, so without this each line not yet
+// in the cache would be waited for in turn. Blocks and entries are small;
+// a corrupt length asks for no more than the first few kilobytes.
+void prefetch(std::string_view bytes) {
+  constexpr std::size_t kLine = 64, kMostBytes = 4096;
+  std::size_t n = bytes.size() < kMostBytes ? bytes.size() : kMostBytes;
+  for (std::size_t i = 0; i < n; i += kLine) __builtin_prefetch(bytes.data() + i);
+}
+
+using IndexView = DictionaryFile::IndexView;
+using WordSpan = DictionaryFile::WordSpan;
+
+// Finds the index records in `buf` (which starts at file position `at`)
+// from its start until the bytes consumed reach its length. A record's word
+// runs from its first byte up to the first "," after that byte; the two
+// numbers follow the comma and the next record starts 14 bytes after it. A
+// record without its comma, with digits that are not hexadecimal, or that
+// runs past the buffer ends the scan. True when whole records filled it.
+bool scanIndexRecords(std::string_view buf, std::size_t at, std::vector<IndexView>& out) {
+  out.clear();
+  std::size_t pos = 0;
+  while (pos < buf.size()) {
+    std::size_t comma = findByte(buf.data(), pos + 1, buf.size(), ',');
+    if (comma >= buf.size() || comma + kIndexTail > buf.size()) return false;
+    long offset = decodeHexField(buf.data() + comma + 1, 6);
+    long length = decodeHexField(buf.data() + comma + 7, 6);
+    if (offset < 0 || length < 0) return false;
+    out.push_back({{static_cast<std::uint32_t>(at + pos), static_cast<std::uint32_t>(comma - pos)},
+                   static_cast<int>(offset), static_cast<int>(length)});
+    pos = comma + kIndexTail;
+  }
+  return true;
+}
+
+// Finds the block records in `buf` (at file position `at`) until the bytes
+// consumed reach its length, or `most` records were found: entry offset (6
+// digits), entry length (2), one skipped byte, the word up to the first ";"
+// after its first byte. Only where each word lies is kept; its numbers are
+// read when the record is used. A record that runs past the buffer or has
+// bad digits ends the scan; the records before it stay. True when whole
+// records filled the buffer (or the scan stopped at `most`).
+bool scanBlockRecords(std::string_view buf, std::size_t at, std::size_t most, std::vector<WordSpan>& out) {
+  out.clear();
+  const char* data = buf.data();
+  const std::size_t size = buf.size();
+  std::size_t pos = 0;
+  while (pos < size && out.size() < most) {
+    std::size_t wordAt = pos + kBlockHead;
+    if (wordAt >= size) return false;
+    std::size_t semi = findByte(data, wordAt + 1, size, ';');
+    if (semi >= size || !eightHexDigits(data + pos)) return false;
+    out.push_back({static_cast<std::uint32_t>(at + wordAt), static_cast<std::uint32_t>(semi - wordAt)});
+    pos = semi + 1;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -40,100 +146,25 @@ long decodeHexField(const char* p, int width) {
   return value;
 }
 
-// UTF-8 to UTF-16 with an ASCII fast path; headwords are mostly ASCII and
-// this runs for every record of every block read.
+// Never more units than bytes: the room is made once and cut to fit.
 void appendUtf8AsUtf16(std::string_view utf8, std::u16string& out) {
-  const char* p = utf8.data();
-  const char* end = p + utf8.size();
-  while (p < end) {
-    auto c = static_cast<unsigned char>(*p);
-    if (c < 0x80) {
-      out.push_back(c);
-      ++p;
-      continue;
-    }
-    char32_t cp = platform::text::decodeUtf8(p, end);
-    if (cp < 0x10000) {
-      out.push_back(static_cast<char16_t>(cp));
-    } else {
-      cp -= 0x10000;
-      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-    }
-  }
-}
-
-// Reads index records from the start of `buf` until the bytes consumed reach
-// its length. A record's word runs from its first byte up to the first ","
-// after that byte; the two numbers follow the comma and the next record
-// starts 14 bytes after it. A record without its comma, with digits that are
-// not hexadecimal, or that runs past the buffer ends the parse.
-bool parseIndexRecords(std::string_view buf, std::vector<IndexRecord>& out) {
-  out.clear();
-  std::size_t pos = 0;
-  while (pos < buf.size()) {
-    std::size_t comma = buf.find(',', pos + 1);
-    if (comma == std::string_view::npos || comma + kIndexTail > buf.size()) return false;
-    long offset = decodeHexField(buf.data() + comma + 1, 6);
-    long length = decodeHexField(buf.data() + comma + 7, 6);
-    if (offset < 0 || length < 0) return false;
-    IndexRecord r;
-    appendUtf8AsUtf16(buf.substr(pos, comma - pos), r.word);
-    r.offset = static_cast<int>(offset);
-    r.length = static_cast<int>(length);
-    out.push_back(std::move(r));
-    pos = comma + kIndexTail;
-  }
-  return true;
-}
-
-// Reads block records from the start of `buf` until the bytes consumed reach
-// its length: entry offset (6 digits), entry length (2), one skipped byte,
-// the word up to the first ";" after its first byte. The strings of `out`
-// are reused so that a lookup normally allocates nothing. A record that runs
-// past the buffer or has bad digits ends the parse.
-bool parseBlockRecords(std::string_view buf, std::vector<BlockRecord>& out) {
-  std::size_t count = 0;
-  std::size_t pos = 0;
-  bool whole = true;
-  while (pos < buf.size()) {
-    std::size_t wordAt = pos + kBlockHead;
-    std::size_t semi = wordAt < buf.size() ? buf.find(';', wordAt + 1) : std::string_view::npos;
-    if (semi == std::string_view::npos) { whole = false; break; }
-    long offset = decodeHexField(buf.data() + pos, 6);
-    long length = decodeHexField(buf.data() + pos + 6, 2);
-    if (offset < 0 || length < 0) { whole = false; break; }
-    if (count == out.size()) out.emplace_back();
-    BlockRecord& r = out[count++];
-    r.word.clear();
-    appendUtf8AsUtf16(buf.substr(wordAt, semi - wordAt), r.word);
-    r.offset = static_cast<int>(offset);
-    r.length = static_cast<int>(length);
-    pos = semi + 1;
-  }
-  out.resize(count);
-  return whole;
+  std::size_t at = out.size();
+  out.resize(at + utf8.size());
+  out.resize(at + decodeUtf8To(utf8, out.data() + at));
 }
 
 DictionaryFile::~DictionaryFile() { close(); }
 
-// Opens the file, reads and checks the header, and loads the two indexes.
-// A short or non-hexadecimal header leaves the object closed. An index that
-// lies outside the file or is cut short keeps the records read before the
-// fault (none when it lies outside), and indexComplete() says so; the other
-// language still works.
+// Maps the file, reads and checks the header, and finds the records of the
+// two indexes. A short or non-hexadecimal header leaves the object closed.
+// An index that lies outside the file or is cut short keeps the records
+// read before the fault (none when it lies outside), and indexComplete()
+// says so; the other language still works.
 bool DictionaryFile::open(const std::string& path) {
   close();
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  // Every read is one whole block or entry: stdio's own buffer would only
-  // copy the bytes twice.
-  std::setvbuf(f, nullptr, _IONBF, 0);
-  char head[kHeaderSize];
-  bool ok = std::fseek(f, 0, SEEK_END) == 0;
-  long size = ok ? std::ftell(f) : -1;
-  ok = ok && size >= kHeaderSize && std::fseek(f, 0, SEEK_SET) == 0 &&
-       std::fread(head, 1, kHeaderSize, f) == static_cast<std::size_t>(kHeaderSize);
+  if (!file_.open(path, kReachableBytes)) return false;
+  const char* head = file_.data();
+  bool ok = file_.size() >= static_cast<std::size_t>(kHeaderSize);
   int numbers[kHeaderFieldCount];
   for (int i = 0; ok && i < kHeaderFieldCount; ++i) {
     long v = decodeHexField(head + kHeaderSlots[i].at, kHeaderSlots[i].width);
@@ -141,11 +172,10 @@ bool DictionaryFile::open(const std::string& path) {
     numbers[i] = static_cast<int>(v);
   }
   if (!ok) {
-    std::fclose(f);
+    file_.close();
     return false;
   }
-  file_ = f;
-  fileSize_ = size;
+  open_ = true;
   std::memcpy(header_, numbers, sizeof header_);
   LargeDictionary = isLarge();
   enIndexComplete_ = loadIndex(header_[HEADER_EN_INDEX_OFFSET], header_[HEADER_EN_INDEX_LENGTH], enIndex_);
@@ -154,65 +184,88 @@ bool DictionaryFile::open(const std::string& path) {
 }
 
 void DictionaryFile::close() {
-  if (file_) std::fclose(file_);
-  file_ = nullptr;
-  fileSize_ = 0;
+  file_.close();
+  open_ = false;
   std::memset(header_, 0, sizeof header_);
-  enIndex_.clear();
-  zhIndex_.clear();
+  enIndex_ = {};
+  zhIndex_ = {};
+  view_ = {};
   enBlock_.clear();
   zhBlock_.clear();
   suggestions_.clear();
+  suggestionCount_ = 0;
   enIndexComplete_ = zhIndexComplete_ = false;
-  buffer_.clear();
-  buffer_.shrink_to_fit();
 }
 
-// Reads `length` bytes at `offset` into `out`, only when the whole range
-// lies inside the file.
-bool DictionaryFile::readAt(long offset, int length, std::string& out) {
-  out.clear();
-  if (!file_ || offset < 0 || length < 0 || offset > fileSize_ || length > fileSize_ - offset) {
-    return false;
-  }
-  out.resize(static_cast<std::size_t>(length));
-  if (length == 0) return true;
-  if (std::fseek(file_, offset, SEEK_SET) != 0 ||
-      std::fread(out.data(), 1, out.size(), file_) != out.size()) {
-    out.clear();
-    return false;
-  }
+// The `length` bytes at `offset`, only when the whole range lies inside the
+// file.
+bool DictionaryFile::range(long offset, long length, std::string_view& out) const {
+  out = {};
+  const long size = static_cast<long>(file_.size());
+  if (!open_ || offset < 0 || length < 0 || offset > size || length > size - offset) return false;
+  out = file_.bytes().substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(length));
   return true;
 }
 
-bool DictionaryFile::loadIndex(int offset, int length, std::vector<IndexRecord>& index) {
-  index.clear();
-  std::string buf;
-  if (!readAt(offset, length, buf)) return false;
-  bool whole = parseIndexRecords(buf, index);
-  index.shrink_to_fit();
+bool DictionaryFile::loadIndex(int offset, int length, Index& index) {
+  index = {};
+  std::string_view buf;
+  if (!range(offset, length, buf)) return false;
+  bool whole = scanIndexRecords(buf, static_cast<std::size_t>(offset), index.records);
+  index.records.shrink_to_fit();
+  index.keys.reserve(index.records.size());
+  for (const IndexView& r : index.records) index.keys.push_back(leadingKeyUtf8(wordOf(r.word)));
   return whole;
 }
 
-bool DictionaryFile::readBlock(Direction d, int offset, int length) {
-  std::vector<BlockRecord>& list = d == DIRECTION_CHINESE ? zhBlock_ : enBlock_;
-  long base = header_[d == DIRECTION_CHINESE ? HEADER_ZH_BLOCK_BASE : HEADER_EN_BLOCK_BASE];
-  if (!readAt(base + offset, length, buffer_)) {
-    list.clear();
+std::vector<IndexRecord> DictionaryFile::index(Direction d) const {
+  const std::vector<IndexView>& records = views(d).records;
+  std::vector<IndexRecord> out(records.size());
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const IndexView& v = records[i];
+    appendUtf8AsUtf16(wordOf(v.word), out[i].word);
+    out[i].offset = v.offset;
+    out[i].length = v.length;
+  }
+  return out;
+}
+
+// Finds the records of a block where it lies, into view_ (its first `most`
+// records only, when asked). An empty view when the block lies outside the
+// file.
+bool DictionaryFile::viewBlock(Direction d, int offset, int length, std::size_t most) {
+  long at = header_[d == DIRECTION_CHINESE ? HEADER_ZH_BLOCK_BASE : HEADER_EN_BLOCK_BASE] + static_cast<long>(offset);
+  std::string_view buf;
+  if (!range(at, length, buf)) {
+    view_.clear();
     return false;
   }
-  bool whole = parseBlockRecords(buffer_, list);
-  releaseLargeBuffer();
-  return whole;
+  prefetch(buf);
+  return scanBlockRecords(buf, static_cast<std::size_t>(at), most, view_);
 }
 
-// Blocks and entries written by lxd are small; the room a corrupt length
-// made the buffer take is given back at once instead of being kept.
-void DictionaryFile::releaseLargeBuffer() {
-  if (buffer_.capacity() > kKeptBufferBytes) {
-    buffer_.clear();
-    buffer_.shrink_to_fit();
+// Blocks written by lxd hold a few dozen records; the room a corrupt length
+// made the view take is given back at once instead of being kept.
+void DictionaryFile::releaseLargeView() {
+  if (view_.capacity() > kKeptViewRecords) {
+    view_.clear();
+    view_.shrink_to_fit();
   }
+}
+
+// The decoded block list; the strings of the list are reused so that a
+// walk over many blocks allocates little.
+bool DictionaryFile::readBlock(Direction d, int offset, int length) {
+  std::vector<BlockRecord>& list = d == DIRECTION_CHINESE ? zhBlock_ : enBlock_;
+  bool whole = viewBlock(d, offset, length);
+  list.resize(view_.size());
+  for (std::size_t i = 0; i < view_.size(); ++i) {
+    list[i].word.clear();
+    appendUtf8AsUtf16(wordOf(view_[i]), list[i].word);
+    numbersOf(view_[i], list[i].offset, list[i].length);
+  }
+  releaseLargeView();
+  return whole;
 }
 
 bool DictionaryFile::readEnglishBlock(int offset, int length) {
@@ -227,12 +280,13 @@ bool DictionaryFile::readChineseBlock(int offset, int length) {
 // was always read as a zero-terminated string.
 bool DictionaryFile::readEntry(Direction d, int offset, int length, std::u16string& out) {
   out.clear();
-  long base = header_[d == DIRECTION_CHINESE ? HEADER_ZH_ENTRY_BASE : HEADER_EN_ENTRY_BASE];
-  if (!readAt(base + offset, length, buffer_)) return false;
-  std::string_view bytes(buffer_);
-  bytes = bytes.substr(0, bytes.find('\0'));
+  long at = header_[d == DIRECTION_CHINESE ? HEADER_ZH_ENTRY_BASE : HEADER_EN_ENTRY_BASE] + static_cast<long>(offset);
+  std::string_view bytes;
+  if (!range(at, length, bytes)) return false;
+  prefetch(bytes);
+  bytes = bytes.substr(0, findByte(bytes.data(), 0, bytes.size(), '\0'));
+  out.reserve(bytes.size());
   appendUtf8AsUtf16(bytes, out);
-  releaseLargeBuffer();
   if (d == DIRECTION_ENGLISH) applyPhoneticCode(out);
   return true;
 }
@@ -247,16 +301,19 @@ bool DictionaryFile::readChineseEntry(int offset, int length, std::u16string& ou
 
 std::size_t DictionaryFile::indexMemory() const {
   std::size_t bytes = 0;
-  for (const auto* index : {&enIndex_, &zhIndex_}) {
-    bytes += index->capacity() * sizeof(IndexRecord);
-    for (const IndexRecord& r : *index) {
-      // Words longer than the string's inline room live on the heap.
-      if (r.word.capacity() > std::u16string().capacity()) {
-        bytes += (r.word.capacity() + 1) * sizeof(char16_t);
-      }
-    }
-  }
+  for (const Index* index : {&enIndex_, &zhIndex_})
+    bytes += index->records.capacity() * sizeof(IndexView) + index->keys.capacity() * sizeof(std::uint64_t);
   return bytes;
+}
+
+// The scan checked the eight digits before the separator byte, so they are
+// read without checking again.
+void DictionaryFile::numbersOf(WordSpan w, int& offset, int& length) const {
+  const char* head = file_.data() + w.at - kBlockHead;
+  int value = 0;
+  for (int i = 0; i < 6; ++i) value = value * 16 + hexDigit(head[i]);
+  offset = value;
+  length = hexDigit(head[6]) * 16 + hexDigit(head[7]);
 }
 
 // The letter code: the ASCII letters (and two marks) that stand for

@@ -2,6 +2,10 @@
 // numbers, an English and a Chinese first-level index kept in memory, and
 // blocks of headword records and entry texts read on demand.
 //
+// The file is mapped into memory once (only the part that its six-digit
+// numbers can reach); a lookup then searches the block's bytes where they
+// lie and decodes only the words and the entry it hands out.
+//
 // The reader never trusts the file: every offset and length is checked
 // against the file size and against the buffer it points into, a record that
 // runs past its buffer ends the parse of that buffer, and an entry outside
@@ -9,12 +13,14 @@
 // allocate more than the file holds.
 #pragma once
 
-#include <cstdio>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "dictionary/Direction.h"
+#include "platform/mapped_file.h"
 
 namespace lexora {
 
@@ -64,16 +70,18 @@ public:
   DictionaryFile& operator=(const DictionaryFile&) = delete;
 
   // Opens `path`, reads the header and loads both first-level indexes.
-  // A missing file or an unreadable header leaves the object closed and
-  // returns false; every lookup on a closed object fails.
+  // A missing file, one that is no regular file (a FIFO, a device: refused
+  // at once, never waited on) or an unreadable header leaves the object
+  // closed and returns false; every lookup on a closed object fails.
   bool open(const std::string& path);
   void close();
-  bool isOpen() const { return file_ != nullptr; }
+  bool isOpen() const { return open_; }
 
-  // Replace the English (Chinese) block list with the records of the block
-  // at the language's block base + offset. False when the block lies outside
-  // the file, or a record ran past the block (the list then keeps the
-  // records before it).
+  // Replace the English (Chinese) block list with the decoded records of
+  // the block at the language's block base + offset. False when the block
+  // lies outside the file, or a record ran past the block (the list then
+  // keeps the records before it). The lookups below do not need this list:
+  // they search the block where it lies in the file.
   bool readEnglishBlock(int offset, int length);
   bool readChineseBlock(int offset, int length);
 
@@ -83,7 +91,7 @@ public:
   bool readEnglishEntry(int offset, int length, std::u16string& out);
   bool readChineseEntry(int offset, int length, std::u16string& out);
 
-  // Searches (see the .cpp for the exact rules).
+  // Searches (see DictionaryFileSearch.cpp for the exact rules).
   bool suggest(const std::u16string& query, Direction direction,
                std::vector<std::u16string>& list);
   bool entryOfSuggestion(int i, Direction direction, std::u16string& entry,
@@ -92,10 +100,12 @@ public:
 
   int header(HeaderField f) const { return header_[f]; }
   bool isLarge() const { return header_[HEADER_HEADWORDS] >= kLargeDictionaryHeadwords; }
-  long fileSize() const { return fileSize_; }
-  const std::vector<IndexRecord>& index(Direction d) const {
-    return d == DIRECTION_CHINESE ? zhIndex_ : enIndex_;
-  }
+  long fileSize() const { return static_cast<long>(file_.fileSize()); }
+  // The decoded records of a first-level index (made on each call: the
+  // reader itself keeps only where each record lies).
+  std::vector<IndexRecord> index(Direction d) const;
+  std::size_t indexSize(Direction d) const { return views(d).records.size(); }
+  // The block list of the last readEnglishBlock (readChineseBlock).
   const std::vector<BlockRecord>& block(Direction d) const {
     return d == DIRECTION_CHINESE ? zhBlock_ : enBlock_;
   }
@@ -104,41 +114,67 @@ public:
   bool indexComplete(Direction d) const {
     return d == DIRECTION_CHINESE ? zhIndexComplete_ : enIndexComplete_;
   }
-  const std::vector<BlockRecord>& suggestionRecords() const { return suggestions_; }
+  // The records behind the words of the last suggestion lookup, in order.
+  std::span<const BlockRecord> suggestionRecords() const { return {suggestions_.data(), suggestionCount_}; }
 
-  // Bytes held by the two indexes (records and their words).
+  // Bytes held by the two indexes.
   std::size_t indexMemory() const;
 
+  // Where a word lies in the file.
+  struct WordSpan {
+    std::uint32_t at = 0;
+    std::uint32_t length = 0;
+  };
+  // An index record: its first word where it lies, and its block's place.
+  struct IndexView {
+    WordSpan word;
+    int offset = 0;
+    int length = 0;
+  };
+
 private:
-  bool readAt(long offset, int length, std::string& out);
-  bool loadIndex(int offset, int length, std::vector<IndexRecord>& index);
+  // A first-level index: where its records lie, and the leading key of
+  // each first word (see leadingKey), searched first.
+  struct Index {
+    std::vector<IndexView> records;
+    std::vector<std::uint64_t> keys;
+  };
+  const Index& views(Direction d) const { return d == DIRECTION_CHINESE ? zhIndex_ : enIndex_; }
+  std::string_view wordOf(WordSpan w) const { return file_.bytes().substr(w.at, w.length); }
+  // The entry offset and length of the block record whose word is `w`:
+  // they stand in the nine bytes before it.
+  void numbersOf(WordSpan w, int& offset, int& length) const;
+  bool range(long offset, long length, std::string_view& out) const;
+  bool loadIndex(int offset, int length, Index& index);
+  bool viewBlock(Direction d, int offset, int length, std::size_t most = SIZE_MAX);
   bool readBlock(Direction d, int offset, int length);
   bool readEntry(Direction d, int offset, int length, std::u16string& out);
-  void releaseLargeBuffer();
+  int findBlockOf(Direction d, std::u16string_view query) const;
+  int searchView(std::u16string_view query, int* start) const;
+  void keepSuggestions(const WordSpan* gathered, std::size_t count, std::u16string_view query);
+  void releaseLargeView();
 
-  static constexpr std::size_t kKeptBufferBytes = 64 * 1024;
+  // Most records a block view keeps room for after use; a corrupt length
+  // that made it larger gives the room back at once.
+  static constexpr std::size_t kKeptViewRecords = 4096;
 
-  std::FILE* file_ = nullptr;
-  long fileSize_ = 0;
+  platform::fs::MappedFile file_;
+  bool open_ = false;
   int header_[kHeaderFieldCount] = {};
-  std::vector<IndexRecord> enIndex_, zhIndex_;
+  Index enIndex_, zhIndex_;
+  std::vector<WordSpan> view_;  // the words of the block a lookup searches
   std::vector<BlockRecord> enBlock_, zhBlock_;
+  // The suggestion records are the first suggestionCount_ of suggestions_;
+  // the rest keep their strings' room for the next lookup.
   std::vector<BlockRecord> suggestions_;
+  std::size_t suggestionCount_ = 0;
   bool enIndexComplete_ = false, zhIndexComplete_ = false;
-  std::string buffer_;  // bytes of the last block or entry read; at most 16 MiB, kept only up to 64 KiB
 };
 
 // Turns the phonetic letter code of an English entry into phonetic symbols:
 // the first "/" becomes "[", the next "]", and the code letters between them
 // become their symbols.
 void applyPhoneticCode(std::u16string& text);
-
-// Parses a first-level index buffer into `out`. Returns true when the whole
-// buffer was consumed by whole records.
-bool parseIndexRecords(std::string_view buf, std::vector<IndexRecord>& out);
-// Parses a block buffer into `out` (reusing its strings). Returns true when
-// the whole buffer was consumed by whole records.
-bool parseBlockRecords(std::string_view buf, std::vector<BlockRecord>& out);
 
 // Appends the UTF-16 form of UTF-8 bytes to `out` (ill-formed input gives
 // U+FFFD).

@@ -1,5 +1,7 @@
 #include "dictionary/Direction.h"
 
+#include "dictionary/Utf8Units.h"
+
 namespace lexora {
 namespace {
 
@@ -50,6 +52,15 @@ char16_t lowerUnit(char16_t c) {
   return c;
 }
 
+// Headwords are mostly ASCII or CJK: their units are lowered here without a
+// call (nothing from U+24D0 up to the full-width capitals has a lower-case
+// form).
+static char16_t lowerFast(char16_t c) {
+  if (c < 0x80) return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
+  if (c >= 0x24D0 && c < 0xFF21) return c;
+  return lowerUnit(c);
+}
+
 std::u16string lowerWord(std::u16string_view word) {
   std::u16string out(word);
   for (char16_t& c : out) c = lowerUnit(c);
@@ -88,12 +99,43 @@ int compareWord(std::u16string_view query, std::u16string_view fileWord) {
   return query.size() < fileWord.size() ? -1 : 1;
 }
 
+int compareWordUtf8(std::u16string_view query, std::string_view fileWord) {
+  Utf8Units units(fileWord);
+  std::size_t i = 0;
+  char16_t u = 0;
+  for (;;) {
+    bool more = units.next(u);
+    if (i == query.size()) return more ? -1 : 0;
+    if (!more) return 1;
+    char16_t a = query[i++];
+    char16_t b = lowerFast(u);
+    if (a != b) return a < b ? -1 : 1;
+  }
+}
+
+std::uint64_t leadingKey(std::u16string_view query) {
+  std::uint64_t key = 0;
+  for (std::size_t i = 0; i < 4; ++i) key = (key << 16) | (i < query.size() ? query[i] : 0);
+  return key;
+}
+
+std::uint64_t leadingKeyUtf8(std::string_view fileWord) {
+  Utf8Units units(fileWord);
+  std::uint64_t key = 0;
+  for (int i = 0; i < 4; ++i) {
+    char16_t u = 0;
+    key = (key << 16) | (units.next(u) ? lowerUnit(u) : 0);
+  }
+  return key;
+}
+
 bool wordContains(std::u16string_view word, std::u16string_view query) {
   if (query.empty()) return true;
   if (query.size() > word.size()) return false;
   for (std::size_t start = 0; start + query.size() <= word.size(); ++start) {
-    std::size_t i = 0;
-    while (i < query.size() && lowerUnit(word[start + i]) == query[i]) ++i;
+    if (lowerFast(word[start]) != query[0]) continue;
+    std::size_t i = 1;
+    while (i < query.size() && lowerFast(word[start + i]) == query[i]) ++i;
     if (i == query.size()) return true;
   }
   return false;

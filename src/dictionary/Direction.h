@@ -2,6 +2,7 @@
 // every search of the dictionary file compares by.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,17 @@ std::u16string lowerWord(std::u16string_view word);
 // numbers, the first difference decides, a prefix sorts first. Returns <0, 0
 // or >0 as query is smaller, equal or greater.
 int compareWord(std::u16string_view query, std::u16string_view fileWord);
+// The same order with the file's word as it is stored (UTF-8), compared
+// where it lies without decoding it into a string first.
+int compareWordUtf8(std::u16string_view query, std::string_view fileWord);
+
+// The first four units of a query (as it is) or of a file's word (lower-
+// cased in full), packed first unit highest, zeros after a shorter word.
+// When the keys of a query and a word differ, the query compares with the
+// word as the keys compare; equal keys need compareWordUtf8. Lets a search
+// decide most steps on one number.
+std::uint64_t leadingKey(std::u16string_view query);
+std::uint64_t leadingKeyUtf8(std::string_view fileWord);
 
 // True when `query` occurs anywhere in the fully lower-cased `word`.
 bool wordContains(std::u16string_view word, std::u16string_view query);

@@ -2,9 +2,16 @@
 // event source that turns SDL input into the handset's input (mouse → pen,
 // keys → key presses, text input → characters, F1/F2 → soft keys, the
 // window's close button → closing the main window).
+//
+// The screen is drawn by the CPU, so the window shows it through the
+// window's own framebuffer (X11's shared-memory image): no renderer and no
+// texture, which on X11 would load a whole OpenGL stack (Mesa, LLVM) into
+// the process only to copy one picture.
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 #include "platform/display.h"
 #include "platform/display_backend.h"
@@ -21,8 +28,7 @@ constexpr std::uint64_t kPollMs = 10;
 
 struct State {
   SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  SDL_Texture* texture = nullptr;
+  std::vector<std::uint32_t> converted;  // one frame in the window's pixel format, for the 2x copy
   int scale = 1;
   int sourceId = 0;
   bool penDown = false;
@@ -150,6 +156,10 @@ std::uint64_t pollEvents(bool) {
 
 bool open(int width, int height, int scale) {
   State& s = state();
+  // Never back the window surface with a renderer (an OpenGL one by
+  // default): the window system's own framebuffer is all a CPU-drawn
+  // screen needs.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "display: SDL: %s\n", SDL_GetError());
     return false;
@@ -157,10 +167,7 @@ bool open(int width, int height, int scale) {
   s.scale = scale == 1 || scale == 2 ? scale : chooseScale(width, height);
   s.window = SDL_CreateWindow("Lexora handset", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width * s.scale,
                               height * s.scale, 0);
-  if (s.window) s.renderer = SDL_CreateRenderer(s.window, -1, 0);
-  if (s.renderer)
-    s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, width, height);
-  if (!s.texture) {
+  if (!s.window || !SDL_GetWindowSurface(s.window)) {
     std::fprintf(stderr, "display: SDL: %s\n", SDL_GetError());
     close();
     return false;
@@ -173,20 +180,59 @@ bool open(int width, int height, int scale) {
 void close() {
   State& s = state();
   if (s.sourceId) removeEventSource(s.sourceId);
-  if (s.texture) SDL_DestroyTexture(s.texture);
-  if (s.renderer) SDL_DestroyRenderer(s.renderer);
   if (s.window) SDL_DestroyWindow(s.window);
   s = {};
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+namespace {
+
+// Copies the screen into the window surface: converted to the window's
+// pixel format, each pixel doubled on both axes at scale 2. The screen is
+// opaque; its alpha is not shown.
+void copyToWindow(const gdi::Surface& screen, SDL_Surface* target, int scale) {
+  const int w = screen.width(), h = screen.height();
+  if (scale == 1) {
+    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, screen.data(), w * 4, target->format->format, target->pixels,
+                      target->pitch);
+    return;
+  }
+  std::vector<std::uint32_t>& frame = state().converted;
+  frame.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+  SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, screen.data(), w * 4, target->format->format, frame.data(), w * 4);
+  for (int y = 0; y < h; ++y) {
+    const std::uint32_t* from = frame.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<char*>(target->pixels) + 2 * y * target->pitch);
+    for (int x = 0; x < w; ++x) row[2 * x] = row[2 * x + 1] = from[x];
+    std::memcpy(static_cast<char*>(target->pixels) + (2 * y + 1) * target->pitch, row,
+                static_cast<std::size_t>(w) * 2 * 4);
+  }
+}
+
+}  // namespace
+
 void present(const gdi::Surface& surface) {
   State& s = state();
-  if (!s.texture) return;
-  SDL_UpdateTexture(s.texture, nullptr, surface.data(), surface.width() * 4);
-  SDL_RenderClear(s.renderer);
-  SDL_RenderCopy(s.renderer, s.texture, nullptr, nullptr);
-  SDL_RenderPresent(s.renderer);
+  if (!s.window) return;
+  // The window surface is asked for each time: SDL makes a new one when
+  // the window's size changed.
+  SDL_Surface* target = SDL_GetWindowSurface(s.window);
+  if (!target || target->w < surface.width() * s.scale || target->h < surface.height() * s.scale) return;
+  if (target->format->BytesPerPixel == 4) {
+    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+    copyToWindow(surface, target, s.scale);
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+  } else {
+    // Another depth (rare on today's desktops): SDL's own scaled blit.
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<gdi::Color*>(surface.data()), surface.width(),
+                                                             surface.height(), 32, surface.width() * 4,
+                                                             SDL_PIXELFORMAT_RGBA32);
+    if (!source) return;
+    SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+    SDL_BlitScaled(source, nullptr, target, nullptr);
+    SDL_FreeSurface(source);
+  }
+  SDL_UpdateWindowSurface(s.window);
 }
 
 void raise() {

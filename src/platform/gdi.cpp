@@ -1,6 +1,9 @@
 #include "platform/gdi.h"
 
+#include "platform/gdi_stretch.h"
+
 #include <algorithm>
+#include <cstring>
 #include <cstdlib>
 #include <vector>
 
@@ -11,6 +14,17 @@ namespace {
 inline unsigned div255(unsigned x) { return (x + 128 + ((x + 128) >> 8)) >> 8; }
 
 Span intersectSpan(Span a, Span b) { return {std::max(a.left, b.left), std::min(a.right, b.right)}; }
+
+// n pixels of colour c, two to a store.
+void fillPixels(Color* row, std::size_t n, Color c) {
+  std::uint32_t one;
+  std::memcpy(&one, &c, sizeof one);
+  const std::uint64_t two = (static_cast<std::uint64_t>(one) << 32) | one;
+  auto* bytes = reinterpret_cast<unsigned char*>(row);
+  std::size_t i = 0;
+  for (; i + 2 <= n; i += 2) std::memcpy(bytes + 4 * i, &two, sizeof two);
+  if (i < n) std::memcpy(bytes + 4 * i, &one, sizeof one);
+}
 
 // A colour with its channels multiplied by its alpha, in 0..255*256 fixed
 // point, so that bilinear sampling does not bleed the colour of transparent
@@ -119,15 +133,27 @@ Span Dc::visibleSpan(int surfaceY) const {
 
 // ---- Dc: shapes ----------------------------------------------------------------
 
+// An opaque colour is stored two pixels at a time into the first row and
+// copied from there into every later row with the same span: windows fill
+// their whole area on every paint, and this is the hottest loop of a frame.
 void Dc::fillRect(const Rect& r, Color c) {
   Rect s = r.offset(origin_.x, origin_.y).intersect(clip_);
   if (s.empty() || c.a == 0) return;
+  const Color* filled = nullptr;  // an earlier row of this fill
+  Span filledSpan;
   for (int y = s.top; y < s.bottom; ++y) {
     Span span = intersectSpan(visibleSpan(y), {s.left, s.right});
-    Color* row = target_->row(y);
-    for (int x = span.left; x < span.right; ++x) {
-      if (c.a == 255) row[x] = c;
-      else blendPixel(row[x], c, 255);
+    if (span.empty()) continue;
+    Color* row = target_->row(y) + span.left;
+    const auto n = static_cast<std::size_t>(span.right - span.left);
+    if (c.a != 255) {
+      for (std::size_t x = 0; x < n; ++x) blendPixel(row[x], c, 255);
+    } else if (filled && span.left == filledSpan.left && span.right == filledSpan.right) {
+      std::memcpy(row, filled, n * sizeof(Color));
+    } else {
+      fillPixels(row, n, c);
+      filled = row;
+      filledSpan = span;
     }
   }
 }
@@ -220,8 +246,18 @@ Sample samplePoint(long long d, long long srcStart, long long srcLen, long long 
 // alpha. Source positions are clamped into the source, so a source
 // rectangle reaching past the picture repeats its edge pixels. Column
 // samples are worked out once per call, row samples once per row.
+//
+// A bilinear stretch of a whole picture with its own alpha is drawn from
+// its kept stretched copy (gdi_stretch.h) when there is one: the same
+// pixels, without sampling again.
 void Dc::alphaBlend(const Surface& src, const Rect& srcRect, const Rect& dest, int constantAlpha,
                     bool useSourceAlpha, Filter filter) {
+  if (filter == Filter::Bilinear && useSourceAlpha && constantAlpha > 0 && srcRect == src.bounds()) {
+    if (const Surface* copy = stretchedCopy(src, dest.width(), dest.height())) {
+      alphaBlend(*copy, copy->bounds(), dest, constantAlpha, true, Filter::Nearest);
+      return;
+    }
+  }
   Rect sr = srcRect.intersect(src.bounds());
   if (src.empty() || sr.empty() || dest.empty() || constantAlpha <= 0) return;
   unsigned weight = static_cast<unsigned>(std::min(constantAlpha, 255));
@@ -251,7 +287,9 @@ void Dc::alphaBlend(const Surface& src, const Rect& srcRect, const Rect& dest, i
         s = mixFour(p, w);
       }
       if (!useSourceAlpha) s.a = 255;
-      blendPixel(out[x], s, weight);
+      // The common cases without a call: opaque and fully transparent.
+      if (s.a == 255 && weight == 255) out[x] = s;
+      else if (s.a != 0) blendPixel(out[x], s, weight);
     }
   }
 }

@@ -251,8 +251,7 @@ void paintSurface(Hwnd h, Viewer& v) {
   PaintScope paint(h);
   gdi::Dc& dc = paint.dc();
   Rect r = paint.paintRect();
-  dc.fillRect(r, gdi::kWhite);
-  v.page.draw(dc, v.scroll, r);
+  v.page.draw(dc, v.scroll, r, gdi::kWhite);
   if (scrollable(v)) {
     dc.fillRect(barRect(v), kTrack);
     dc.fillRect(thumbRect(v), kThumb);
@@ -428,6 +427,11 @@ void scrollTo(Hwnd viewer, int y) {
 unsigned layoutCount(Hwnd viewer) {
   Viewer* v = isWindow(viewer) && getClassName(viewer) == kClassName ? viewerOf(viewer) : nullptr;
   return v ? v->page.layouts() : 0;
+}
+
+unsigned parseCount(Hwnd viewer) {
+  Viewer* v = isWindow(viewer) && getClassName(viewer) == kClassName ? viewerOf(viewer) : nullptr;
+  return v ? v->page.parses() : 0;
 }
 
 }  // namespace platform::htmlview

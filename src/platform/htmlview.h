@@ -122,5 +122,8 @@ int scrollPosition(Hwnd viewer);
 void scrollTo(Hwnd viewer, int y);
 // How many times the viewer has laid its page out (benchmarks, tests).
 unsigned layoutCount(Hwnd viewer);
+// How many documents the viewer has made from page text: a page taken up
+// again after itself is not made anew (benchmarks, tests).
+unsigned parseCount(Hwnd viewer);
 
 }  // namespace platform::htmlview

@@ -37,15 +37,28 @@ void drawCircle(gdi::Dc& dc, const Rect& box, gdi::Color color, bool ring) {
 }  // namespace
 
 // Lays the page over the window with its top at -scrollY and lets litehtml
-// draw what intersects the clip.
-void Page::draw(gdi::Dc& dc, int scrollY, const Rect& clip) {
-  if (!doc_) return;
+// draw what intersects the clip. The background is filled just before the
+// first thing drawn, unless that is the root's opaque colour, which covers
+// the whole clip by itself.
+void Page::draw(gdi::Dc& dc, int scrollY, const Rect& clip, gdi::Color background) {
   dc_ = &dc;
+  drawClip_ = clip;
+  background_ = background;
+  backgroundPending_ = true;
   clips_.clear();
-  litehtml::position c(clip.left, clip.top, clip.width(), clip.height());
-  doc_->draw(reinterpret_cast<litehtml::uint_ptr>(&dc), 0, -scrollY, &c);
+  if (doc_) {
+    litehtml::position c(clip.left, clip.top, clip.width(), clip.height());
+    doc_->draw(reinterpret_cast<litehtml::uint_ptr>(&dc), 0, -scrollY, &c);
+  }
+  fillBackground();
   clips_.clear();
   dc_ = nullptr;
+}
+
+void Page::fillBackground() {
+  if (!backgroundPending_ || !dc_) return;
+  backgroundPending_ = false;
+  dc_->fillRect(drawClip_, background_);
 }
 
 // Text sits with its top at pos.y (litehtml's text boxes are one line of
@@ -53,9 +66,21 @@ void Page::draw(gdi::Dc& dc, int scrollY, const Rect& clip) {
 void Page::draw_text(litehtml::uint_ptr, const litehtml::tchar_t* text, litehtml::uint_ptr hFont,
                      litehtml::web_color color, const litehtml::position& pos) {
   if (!dc_ || !text) return;
+  fillBackground();
   gdi::Dc& d = dc();
   const FontRec& f = font(hFont);
-  std::u16string t = text::toUtf16(text);
+  textUnits_.clear();
+  const char* end = text + std::char_traits<char>::length(text);
+  for (const char* p = text; p < end;) {
+    char32_t cp = text::decodeUtf8(p, end);
+    if (cp < 0x10000) {
+      textUnits_.push_back(static_cast<char16_t>(cp));
+    } else {
+      textUnits_.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
+      textUnits_.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+    }
+  }
+  const std::u16string& t = textUnits_;
   d.selectFont(f.font);
   int w = d.textExtent(t).width;
   gdi::Color ink = toColor(color);
@@ -88,6 +113,8 @@ void Page::drawPicture(const Picture& pic, const Rect& dest, const Rect& clip) {
 // root's colour fills the whole window area being painted.
 void Page::draw_background(litehtml::uint_ptr, const litehtml::background_paint& bg) {
   if (!dc_) return;
+  if (bg.is_root && bg.color.alpha == 255 && clips_.empty()) backgroundPending_ = false;
+  fillBackground();
   gdi::Dc& d = dc();
   Rect clip = bg.is_root ? d.clipBox() : toRect(bg.clip_box);
   if (bg.color.alpha) d.fillRect(clip, toColor(bg.color));
@@ -119,6 +146,7 @@ void Page::draw_background(litehtml::uint_ptr, const litehtml::background_paint&
 // strip (dotted, dashed and 3-D styles draw solid).
 void Page::draw_borders(litehtml::uint_ptr, const litehtml::borders& b, const litehtml::position& pos, bool) {
   if (!dc_) return;
+  fillBackground();
   gdi::Dc& d = dc();
   Rect r = toRect(pos);
   auto visible = [](const litehtml::border& s) {
@@ -134,6 +162,7 @@ void Page::draw_borders(litehtml::uint_ptr, const litehtml::borders& b, const li
 // square (numbered markers are text, drawn through draw_text).
 void Page::draw_list_marker(litehtml::uint_ptr, const litehtml::list_marker& marker) {
   if (!dc_) return;
+  fillBackground();
   gdi::Dc& d = dc();
   Rect box = toRect(marker.pos);
   if (!marker.image.empty()) {

@@ -87,10 +87,27 @@ void collectText(const litehtml::element::ptr& e, std::string& out) {
 
 Page::Page(PictureAsk ask) : ask_(std::move(ask)) {}
 
-Page::~Page() { doc_.reset(); }
+// The documents go first: their elements refer to fonts and pictures.
+Page::~Page() {
+  kept_.doc.reset();
+  doc_.reset();
+}
 
-// Drops the document first: its elements refer to fonts and pictures.
+// Sets the document aside with its fonts (its elements refer to them) and
+// the names of its pictures; the pictures themselves are dropped: a
+// borrowed bitmap need not outlive its page, so a page taken up again asks
+// for every picture afresh.
 void Page::clear() {
+  if (doc_) {
+    kept_.doc = std::move(doc_);
+    kept_.text = std::move(text_);
+    kept_.fonts = std::move(fonts_);
+    kept_.pictureSources.clear();
+    for (const Picture& p : pictures_) kept_.pictureSources.push_back(p.src);
+    kept_.dpi = dpi_;
+    kept_.viewWidth = madeWidth_;
+    kept_.viewHeight = madeViewHeight_;
+  }
   doc_.reset();
   text_.clear();
   fonts_.clear();
@@ -99,6 +116,28 @@ void Page::clear() {
   selectAll_ = false;
   layoutWidth_ = 0;
   ++generation_;
+}
+
+// The kept document serves when the new text is the very same and nothing
+// it was made with (resolution, view size) changed: litehtml makes the
+// same elements from the same text, so only its pictures are asked for
+// again (in the order the parse asked for them) and it is laid out anew.
+bool Page::takeUpKept(int width, int viewHeight, int dpi) {
+  if (!kept_.doc || kept_.text != text_ || kept_.dpi != dpi || kept_.viewWidth != width ||
+      kept_.viewHeight != viewHeight) {
+    kept_.doc.reset();
+    kept_ = {};
+    return false;
+  }
+  std::shared_ptr<litehtml::document> doc = std::move(kept_.doc);
+  fonts_ = std::move(kept_.fonts);
+  std::vector<std::string> sources = std::move(kept_.pictureSources);
+  kept_ = {};
+  // Asked before the document is back, as during a parse: answers that
+  // come at once need no layout of their own.
+  for (const std::string& src : sources) load_image(src.c_str(), nullptr, false);
+  doc_ = std::move(doc);
+  return true;
 }
 
 void Page::addText(std::string_view utf8) {
@@ -110,6 +149,13 @@ void Page::addText(std::string_view utf8) {
 // while it parses), then lays it out.
 void Page::finish(int width, int viewHeight, int dpi) {
   doc_.reset();
+  madeWidth_ = width;
+  madeViewHeight_ = viewHeight;
+  if (!text_.empty() && takeUpKept(width, viewHeight, dpi)) {
+    dpi_ = dpi;
+    layout(width, viewHeight);
+    return;
+  }
   dpi_ = dpi;
   viewWidth_ = width;
   viewHeight_ = viewHeight;
@@ -117,6 +163,7 @@ void Page::finish(int width, int viewHeight, int dpi) {
     layout(width, viewHeight);
     return;
   }
+  ++parses_;
   if (nestingDepth(text_, kMaxNesting) > kMaxNesting) {
     std::string flat = sourceTextPage(text_);
     doc_ = litehtml::document::createFromUTF8(flat.c_str(), this, &sharedContext());

@@ -47,7 +47,10 @@ public:
   Page(const Page&) = delete;
   Page& operator=(const Page&) = delete;
 
-  // Forgets text, document, fonts, pictures and the selection.
+  // Forgets text, document, fonts, pictures and the selection. The last
+  // document is kept aside: when the next page has the very same text (as
+  // while typing, when the best match stays the same word) finish() takes
+  // it up again instead of parsing the text anew.
   void clear();
   // Appends text; what would pass kMaxPageBytes is dropped.
   void addText(std::string_view utf8);
@@ -64,14 +67,17 @@ public:
   int height() const;
   int layoutWidth() const { return layoutWidth_; }
   unsigned layouts() const { return layouts_; }
+  unsigned parses() const { return parses_; }
 
   // Takes a picture answer. False when the cookie names no request of this
   // page. `sizeChanged` tells whether the layout must be redone.
   bool answerPicture(const InlineImage& answer, bool& sizeChanged);
 
   // Draws the part of the page under `clip` (window coordinates) with the
-  // page's top at window line -scrollY.
-  void draw(gdi::Dc& dc, int scrollY, const Rect& clip);
+  // page's top at window line -scrollY, over `background` filled first; the
+  // fill is left out when the page's own opaque root background covers
+  // the clip anyway.
+  void draw(gdi::Dc& dc, int scrollY, const Rect& clip, gdi::Color background);
 
   // The href of the link under a page point, when there is one.
   std::optional<std::string> linkAt(int x, int y, int clientX, int clientY) const;
@@ -137,10 +143,23 @@ private:
     int height = 0;
   };
 
+  // A page set aside by clear(), with what its document refers to.
+  struct Kept {
+    std::string text;
+    std::vector<FontRec> fonts;
+    std::vector<std::string> pictureSources;  // in the order they were asked for
+    int dpi = 0;
+    int viewWidth = 0;  // the view size it was made for
+    int viewHeight = 0;
+    std::shared_ptr<litehtml::document> doc;  // last: goes before the fonts
+  };
+
   const FontRec& font(litehtml::uint_ptr handle) const;
   const Picture* picture(const std::string& src) const;
   gdi::Dc& dc() { return clips_.empty() ? *dc_ : clips_.back(); }
   void drawPicture(const Picture& pic, const Rect& dest, const Rect& clip);
+  bool takeUpKept(int width, int viewHeight, int dpi);
+  void fillBackground();
 
   PictureAsk ask_;
   std::string text_;
@@ -152,11 +171,19 @@ private:
   int dpi_ = 96;
   int viewWidth_ = 0;
   int viewHeight_ = 0;
+  int madeWidth_ = 0;       // the view size the document was made for (finish)
+  int madeViewHeight_ = 0;
   int layoutWidth_ = 0;
   unsigned layouts_ = 0;
+  unsigned parses_ = 0;
   bool selectAll_ = false;
   gdi::Dc* dc_ = nullptr;        // set while drawing
   std::vector<gdi::Dc> clips_;   // narrowed copies of dc_ (set_clip)
+  Rect drawClip_;                // the clip of the draw under way
+  gdi::Color background_{};      // its background, while not yet filled
+  bool backgroundPending_ = false;
+  std::u16string textUnits_;     // draw_text's text, reused
+  Kept kept_;
 };
 
 }  // namespace platform::htmlview

@@ -67,23 +67,39 @@ char32_t decodeUtf8(const char*& p, const char* end) {
   return used == extra + 1 ? cp : kReplacement;
 }
 
-void appendUtf8(std::string& out, char32_t cp) {
+namespace {
+
+// Writes the UTF-8 form of one code point at p (U+FFFD for surrogates and
+// values above U+10FFFF); returns the bytes written, 1 to 4.
+std::size_t encodeUtf8(char* p, char32_t cp) {
   if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) cp = kReplacement;
   if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    p[0] = static_cast<char>(cp);
+    return 1;
   }
+  if (cp < 0x800) {
+    p[0] = static_cast<char>(0xC0 | (cp >> 6));
+    p[1] = static_cast<char>(0x80 | (cp & 0x3F));
+    return 2;
+  }
+  if (cp < 0x10000) {
+    p[0] = static_cast<char>(0xE0 | (cp >> 12));
+    p[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    p[2] = static_cast<char>(0x80 | (cp & 0x3F));
+    return 3;
+  }
+  p[0] = static_cast<char>(0xF0 | (cp >> 18));
+  p[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+  p[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+  p[3] = static_cast<char>(0x80 | (cp & 0x3F));
+  return 4;
+}
+
+}  // namespace
+
+void appendUtf8(std::string& out, char32_t cp) {
+  char bytes[4];
+  out.append(bytes, encodeUtf8(bytes, cp));
 }
 
 std::u16string toUtf16(std::string_view utf8) {
@@ -95,9 +111,11 @@ std::u16string toUtf16(std::string_view utf8) {
   return out;
 }
 
+// Written into room made once: a unit never takes more than three bytes
+// (a surrogate pair, two units, takes four).
 std::string toUtf8(std::u16string_view utf16) {
-  std::string out;
-  out.reserve(utf16.size() * 3);
+  std::string out(utf16.size() * 3, '\0');
+  std::size_t n = 0;
   for (std::size_t i = 0; i < utf16.size(); ++i) {
     char32_t u = utf16[i];
     if (u >= 0xD800 && u <= 0xDBFF && i + 1 < utf16.size() &&
@@ -105,8 +123,9 @@ std::string toUtf8(std::u16string_view utf16) {
       u = 0x10000 + ((u - 0xD800) << 10) + (utf16[i + 1] - 0xDC00);
       ++i;
     }
-    appendUtf8(out, u);  // a lone surrogate becomes U+FFFD
+    n += encodeUtf8(out.data() + n, u);  // a lone surrogate becomes U+FFFD
   }
+  out.resize(n);
   return out;
 }
 

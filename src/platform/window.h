@@ -510,9 +510,12 @@ struct EventSource {
 int addEventSource(EventSource source);
 void removeEventSource(int id);
 
-// Wakes a waiting message loop (safe from any thread and from a signal
-// handler through the file descriptor returned here).
+// Wakes a waiting message loop (safe from any thread).
 void wakeLoop();
+// The read end of the loop's wake pipe: it becomes readable when a message
+// is posted, input is queued or wakeLoop() is called, so a test or tool that
+// drives the loop itself can poll it (POLLIN) and then call pumpPending(),
+// which empties it.
 int wakeFd();
 
 // Destroys every window, forgets classes, timers, queued messages, event

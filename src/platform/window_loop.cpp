@@ -465,7 +465,14 @@ static bool drainReady() {
   }
 }
 
-bool pumpPending() { return drainReady(); }
+// Empties the wake pipe first, so that a caller that polls wakeFd() before
+// calling this sleeps again until something new comes; a post that races
+// with the emptying leaves its byte behind (or its message is handled here).
+bool pumpPending() {
+  openWakePipe();
+  drainWakePipe();
+  return drainReady();
+}
 
 bool pumpFor(unsigned ms) {
   if (!onWindowThread()) return false;
@@ -649,7 +656,7 @@ void wakeLoop() {
 
 int wakeFd() {
   openWakePipe();
-  return gWakeWrite;
+  return gWakeRead;
 }
 
 namespace {

@@ -1,6 +1,16 @@
 // The reader on hand-made files: header numbers, index and block records,
 // entry texts with the phonetic letter code, and broken files of every kind.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <thread>
 
 #include "DictionaryBytes.h"
 #include "dictionary/DictionaryFile.h"
@@ -57,7 +67,7 @@ TEST(DictionaryHeader, LoadsBothIndexesWithTheirPlaces) {
 TEST(DictionaryBlock, MultibyteWordsDecodeAndTheNextRecordFollows) {
   DictionaryFile f;
   ASSERT_TRUE(f.open(writeTemp("block.lxd", buildFile(english(), chinese(), 5).bytes)));
-  const IndexRecord& r = f.index(DIRECTION_CHINESE)[0];
+  const IndexRecord r = f.index(DIRECTION_CHINESE)[0];
   ASSERT_TRUE(f.readChineseBlock(r.offset, r.length));
   ASSERT_EQ(f.block(DIRECTION_CHINESE).size(), 2u);
   EXPECT_EQ(f.block(DIRECTION_CHINESE)[0].word, u"世界");
@@ -127,6 +137,70 @@ TEST(DictionaryOpen, MissingFileLeavesItClosed) {
   EXPECT_FALSE(f.entryOfSuggestion(0, DIRECTION_ENGLISH, entry));
   EXPECT_FALSE(f.readEnglishEntry(0, 1, entry));
   EXPECT_FALSE(f.readChineseBlock(0, 1));
+}
+
+// A FIFO (or any other file that is no regular file) in place of the
+// dictionary is refused at once. Were open() to wait for a writer, the
+// watchdog gives it one after a while so that the test ends, and fails.
+TEST(DictionaryOpen, FifoInPlaceOfTheFileIsRefusedWithoutWaiting) {
+  const std::filesystem::path folder = std::filesystem::path(writeTemp("fifo-holder", "")).parent_path();
+  const std::string path = folder / "lxdict.lxd";
+  std::filesystem::remove(path);
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  std::mutex m;
+  std::condition_variable cv;
+  bool returned = false, hadToWrite = false;
+  std::thread watchdog([&] {
+    std::unique_lock lock(m);
+    if (cv.wait_for(lock, std::chrono::seconds(10), [&] { return returned; })) return;
+    hadToWrite = true;
+    lock.unlock();
+    int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd >= 0) ::close(fd);
+  });
+  DictionaryFile f;
+  bool opened = f.open(path);
+  {
+    std::lock_guard lock(m);
+    returned = true;
+  }
+  cv.notify_one();
+  watchdog.join();
+  EXPECT_FALSE(opened);
+  EXPECT_FALSE(f.isOpen());
+  EXPECT_FALSE(hadToWrite) << "open() waited for a writer on the FIFO";
+  std::u16string entry;
+  EXPECT_FALSE(f.exactLookup(u"hello", entry));
+  EXPECT_FALSE(DictionaryFile().open(folder.string())) << "a folder";
+}
+
+// The file shrinking under an open dictionary (another program truncating
+// it) fails the lookups that reach past its new end; it never ends the
+// process.
+TEST(DictionaryCorruptFile, FileTruncatedWhileOpenFailsCleanly) {
+  Language en;
+  en.perBlock = 8;
+  for (int i = 0; i < 4000; ++i) {
+    char w[16];
+    std::snprintf(w, sizeof w, "w%05d", i);
+    en.words.push_back({w, std::string("entry of ") + w});
+  }
+  const Layout l = buildFile(en, chinese(), 4000);
+  ASSERT_GT(l.bytes.size(), 100000u);
+  std::string path = writeTemp("shrinks.lxd", l.bytes);
+  DictionaryFile f;
+  ASSERT_TRUE(f.open(path));
+  std::u16string entry;
+  ASSERT_TRUE(f.exactLookup(u"w03999", entry));
+  std::filesystem::resize_file(path, 150);
+  std::vector<std::u16string> list;
+  for (const char16_t* q : {u"w00001", u"w02000", u"w03999", u"你好"}) {
+    EXPECT_FALSE(f.exactLookup(q, entry)) << std::string(q, q + 6);
+    EXPECT_TRUE(entry.empty());
+    std::u16string query = q;
+    f.suggest(query, detectDirection(query), list);
+    EXPECT_TRUE(list.empty());
+  }
 }
 
 // Each case breaks one thing in a good file and says which lookups must

@@ -5,6 +5,7 @@
 #include "DictionaryBytes.h"
 #include "dictionary/BlockSearch.h"
 #include "dictionary/DictionaryFile.h"
+#include "platform/text.h"
 
 namespace lexora {
 namespace {
@@ -77,6 +78,35 @@ TEST(WordOrder, FileWordsAreLowerCasedInFull) {
   EXPECT_EQ(lowerUnit(u'Ǎ'), u'ǎ');
   EXPECT_EQ(lowerUnit(u'×'), u'×');
   EXPECT_EQ(lowerUnit(0xFF21), 0xFF41);
+}
+
+// The searches compare the query with the file's UTF-8 bytes where they
+// lie, after a first look at a key of four units: both must order exactly
+// as the decoded, lower-cased words do, for every unit of the basic plane,
+// surrogate pairs and ill-formed bytes (which read as U+FFFD).
+TEST(WordOrder, BytesAndKeysOrderAsDecodedWords) {
+  std::vector<std::string> words = {"", "a", "ab", "abc", "abcd", "abcde", "Ab", "ABCD", "\xff", "a\xc3", "\xe4\xb8",
+                                    "\xf0\x9f\x98\x80", "a\xf0\x9f\x98\x80z"};
+  for (char32_t c = 0x20; c < 0x10000; ++c) {
+    if (c >= 0xD800 && c <= 0xDFFF) continue;
+    std::string w = "a";
+    platform::text::appendUtf8(w, c);
+    words.push_back(w);
+  }
+  const std::u16string queries[] = {u"", u"a", u"ab", u"abcd", u"abcde", u"a\u00e9", u"a\u0430", u"a\uff41",
+                                    u"a\u4e2d", u"a\uffff", u"a\ufffd", u"\xd83d\xde00", u"a\u24d0"};
+  auto sign = [](int r) { return (r > 0) - (r < 0); };
+  for (const std::string& w : words) {
+    const std::u16string decoded = platform::text::toUtf16(w);
+    for (const std::u16string& q : queries) {
+      const int expected = sign(compareWord(q, decoded));
+      ASSERT_EQ(sign(compareWordUtf8(q, w)), expected) << w;
+      std::uint64_t kq = leadingKey(q), kw = leadingKeyUtf8(w);
+      if (kq != kw) {
+        ASSERT_EQ(kq < kw ? -1 : 1, expected) << w;
+      }
+    }
+  }
 }
 
 TEST(BlockSearchTest, FindsTheLastRecordNotGreaterThanTheQuery) {

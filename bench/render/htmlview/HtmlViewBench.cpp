@@ -2,6 +2,9 @@
 // page (span replacement, parse, layout and paint), painting it alone, and
 // scrolling a 300-item page, which must not lay the page out per frame
 // (the layouts_per_frame counter stays 0). Arg: screen width, 240 or 480.
+// The view takes up its last page again when the same text comes twice in
+// a row, so the entry benchmarks alternate two texts to parse every time,
+// and BM_ShowSameEntryPage shows what a repeated page costs.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -59,14 +62,29 @@ std::string listPage(int items) {
 
 void BM_ShowEntryPage(benchmark::State& state) {
   HtmlView& view = bench().at(static_cast<int>(state.range(0)));
-  const char* page = bench().renderer.pageHtml();
+  // The same page, told apart by a comment: parsed anew every time.
+  const std::string pages[] = {std::string(bench().renderer.pageHtml()) + "<!-- 1 -->",
+                               std::string(bench().renderer.pageHtml()) + "<!-- 2 -->"};
+  std::size_t i = 0;
   for (auto _ : state) {
-    view.showUtf8Page(page);
+    view.showUtf8Page(pages[i++ % 2].c_str());
     paint(view);
   }
   state.counters["page_height"] = view.layoutHeight();
 }
 BENCHMARK(BM_ShowEntryPage)->Arg(240)->Arg(480)->Unit(benchmark::kMillisecond);
+
+// The same text again, as while typing when the best match stays the same
+// word: taken up from the page before, laid out and painted.
+void BM_ShowSameEntryPage(benchmark::State& state) {
+  HtmlView& view = bench().at(static_cast<int>(state.range(0)));
+  const char* page = bench().renderer.pageHtml();
+  for (auto _ : state) {
+    view.showUtf8Page(page);
+    paint(view);
+  }
+}
+BENCHMARK(BM_ShowSameEntryPage)->Arg(240)->Arg(480)->Unit(benchmark::kMillisecond);
 
 void BM_PaintEntryPage(benchmark::State& state) {
   HtmlView& view = bench().at(static_cast<int>(state.range(0)));
@@ -77,9 +95,10 @@ BENCHMARK(BM_PaintEntryPage)->Arg(240)->Arg(480)->Unit(benchmark::kMillisecond);
 
 void BM_ShowLongPage(benchmark::State& state) {
   HtmlView& view = bench().at(static_cast<int>(state.range(0)));
-  std::string page = listPage(300);
+  const std::string pages[] = {listPage(300), listPage(300) + "<!-- 2 -->"};
+  std::size_t i = 0;
   for (auto _ : state) {
-    view.showUtf8Page(page.c_str());
+    view.showUtf8Page(pages[i++ % 2].c_str());
     paint(view);
   }
   state.counters["page_height"] = view.layoutHeight();

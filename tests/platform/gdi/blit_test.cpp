@@ -94,6 +94,26 @@ TEST(StretchBlit, BilinearDoesNotBleedTransparentColour) {
   EXPECT_EQ(s.pixel(7, 0), kWhite);
 }
 
+// Stretches are kept for the next paint; a picture changed in place (the
+// same object, other pixels) or drawn at another size is stretched anew,
+// and drawing from what was kept gives the same pixels as the first time.
+TEST(StretchBlit, BilinearStretchFollowsAPictureChangedInPlace) {
+  Bitmap b = quad();
+  Surface first(6, 6, kWhite), again(6, 6, kWhite);
+  Dc(first, {0, 0}, first.bounds()).stretchBlit(b, b.bounds(), first.bounds(), Filter::Bilinear);
+  Dc(again, {0, 0}, again.bounds()).stretchBlit(b, b.bounds(), again.bounds(), Filter::Bilinear);
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 6; ++x) EXPECT_EQ(again.pixel(x, y), first.pixel(x, y)) << x << "," << y;
+  b.setPixel(0, 0, kBlue);
+  Surface changed(6, 6, kWhite);
+  Dc(changed, {0, 0}, changed.bounds()).stretchBlit(b, b.bounds(), changed.bounds(), Filter::Bilinear);
+  EXPECT_EQ(changed.pixel(0, 0), kBlue) << describe(changed.pixel(0, 0));
+  Surface larger(8, 8, kWhite);
+  Dc(larger, {0, 0}, larger.bounds()).stretchBlit(b, b.bounds(), larger.bounds(), Filter::Bilinear);
+  EXPECT_EQ(larger.pixel(7, 7), kGrey);
+  EXPECT_EQ(larger.pixel(0, 0), kBlue);
+}
+
 TEST(AlphaBlend, PerPixelAndConstantAlpha) {
   struct Case {
     Color source;

@@ -2,8 +2,8 @@
 // headless display, the way the program's pages reach it: cleared by an
 // empty text, added in pieces (UTF-8, or UTF-16 when the first byte is odd),
 // laid out, pictures answered at once, late and never, drawn, selected and
-// tapped. The viewer must keep the page within its limit and answer every
-// query without leaving its bounds.
+// tapped, then shown once more. The viewer must keep the page within its
+// limit and answer every query without leaving its bounds.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -132,5 +132,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   pumpPending();
   moveWindow(gViewer, {10, 10, 210, 210});
   pumpPending();
+
+  // The same page once more, as while typing: taken up from the one before
+  // when it was made at this width, its pictures asked for again.
+  setWindowText(gViewer, u"");
+  addPage(data + 1, size - 1, data[0] & 1);
+  sendMessage(gViewer, hv::DTM_ENDOFSOURCE, 0, 0);
+  pumpPending();
+  tapAt(5, 5);
   return 0;
 }

@@ -12,6 +12,7 @@
 #include "platform/device.h"
 #include "platform/display.h"
 #include "platform/htmlview.h"
+#include "platform/htmlview/viewer_host.h"
 #include "platform/text.h"
 #include "platform/window.h"
 
@@ -68,34 +69,14 @@ std::vector<Seen> seenOf(int code) {
 class HtmlViewer : public ::testing::Test {
 protected:
   void SetUp() override {
-    resetWindowSystem();
-    useVirtualClock(true);
-    device::Profile p;
-    p.screenWidth = 240;
-    p.screenHeight = 320;
-    p.dpi = p.legacyDpi = 96;
-    device::setProfile(p, true);
-    ASSERT_TRUE(display::open({240, 320, 96, display::Kind::Headless, 0}));
-    ASSERT_TRUE(registerClass({"host", hostProc, 0, 0xFFFFFF}));
-    ASSERT_TRUE(hv::initHtmlControl());
     gSeen.clear();
     gAnswers.clear();
     gContextMenus = 0;
-    CreateArgs a;
-    a.className = "host";
-    a.style = WS_VISIBLE;
-    a.rect = {0, 26, 240, 294};
-    host = createWindow(a);
-    CreateArgs v;
-    v.className = hv::kClassName;
-    v.style = WS_CHILD | WS_VISIBLE;
-    v.rect = {10, 10, 210, 210};
-    v.parent = host;
-    v.id = 77;
-    viewer = createWindow(v);
-    ASSERT_NE(viewer, kNoWindow);
-    surface = getChildren(viewer).front();
-    pumpPending();
+    viewertest::ViewerHost stage;
+    ASSERT_TRUE(viewertest::openViewerHost(hostProc, stage));
+    host = stage.host;
+    viewer = stage.viewer;
+    surface = stage.surface;
   }
   void TearDown() override {
     display::close();
@@ -362,6 +343,69 @@ TEST_F(HtmlViewer, TheOwnContextMenuOpensOnAHoldOnlyWhileEnabled) {
   EXPECT_TRUE(seenOf(hv::NM_HOTSPOT).empty()) << "a hold is no tap";
 }
 
+// The whole screen, to compare one paint with another.
+std::vector<gdi::Color> screenPixels() {
+  const gdi::Surface& s = *display::screen();
+  return {s.data(), s.data() + static_cast<std::size_t>(s.width()) * s.height()};
+}
+
+// A page shown again right after itself (as while typing, when the best
+// match stays the same word) is taken up from the one before, asks for its
+// pictures anew, and draws exactly as a fresh one; a page with other text
+// in between is made afresh. Pictures drawn stretched come out the same on
+// every paint.
+TEST_F(HtmlViewer, APageShownAgainDrawsAsWhenFirstShownAndAsksForItsPicturesAgain) {
+  gdi::Bitmap icon(8, 6, kRed);
+  for (int x = 0; x < 8; ++x) icon.setPixel(x, 3, gdi::Color{20, 90, 200, static_cast<std::uint8_t>(x * 30)});
+  gAnswers.push_back({"icon.png", &icon});
+  const std::string page =
+      "<html><body style=\"margin:2px\"><p><img src=\"icon.png\" width=\"21\" height=\"13\"> 词典 word</p>"
+      "<ul><li>一 one</li><li><a href=\"app:link:x\">link</a></li></ul>"
+      "<p style=\"background:#dfe8f1;border-left:3px solid #aabed1\">title</p></body></html>";
+  show(page);
+  const std::vector<gdi::Color> first = screenPixels();
+  const unsigned made = hv::parseCount(viewer);
+  ASSERT_EQ(seenOf(hv::NM_INLINE_IMAGE).size(), 1u);
+  show(page);
+  EXPECT_EQ(hv::parseCount(viewer), made) << "taken up, not made anew";
+  EXPECT_EQ(seenOf(hv::NM_INLINE_IMAGE).size(), 2u) << "the picture is asked for again";
+  EXPECT_TRUE(screenPixels() == first) << "the page taken up again";
+  invalidateRect(surface, nullptr, false);
+  pumpPending();
+  EXPECT_TRUE(screenPixels() == first) << "painted again";
+  show("<html><body>another page</body></html>");
+  show(page);
+  EXPECT_EQ(hv::parseCount(viewer), made + 2);
+  EXPECT_TRUE(screenPixels() == first) << "made afresh";
+  // A page taller than the view, laid out beside the scroll bar, too.
+  show(longList(100));
+  const std::vector<gdi::Color> tall = screenPixels();
+  const unsigned tallMade = hv::parseCount(viewer);
+  show(longList(100));
+  EXPECT_EQ(hv::parseCount(viewer), tallMade);
+  EXPECT_TRUE(screenPixels() == tall);
+  show(page);
+  // A host that answers with another picture now is shown it.
+  gdi::Bitmap blue(8, 6, gdi::rgb(20, 20, 220));
+  gAnswers[0].second = &blue;
+  show(page);
+  EXPECT_FALSE(screenPixels() == first);
+  EXPECT_EQ(at({12, 9}), gdi::rgb(20, 20, 220));
+}
+
+// Where the page has no background of its own the viewer shows white; an
+// opaque page background covers it, a translucent one is laid over white.
+TEST_F(HtmlViewer, ThePageBackgroundOrWhiteFillsTheView) {
+  show("<html><body style=\"margin:0\">text</body></html>");
+  EXPECT_EQ(at({150, 150}), gdi::kWhite);
+  show("<html><body style=\"margin:0;background:#102030\">text</body></html>");
+  EXPECT_EQ(at({150, 150}), gdi::rgb(16, 32, 48));
+  show("<html><body style=\"margin:0;background:rgba(16,32,48,0.5)\">text</body></html>");
+  gdi::Color half = at({150, 150});
+  EXPECT_GT(half.r, 100) << "half the colour over white";
+  EXPECT_LT(half.r, 160);
+}
+
 TEST_F(HtmlViewer, BadPagesHaveADefinedOutcome) {
   struct Case {
     const char* name;
@@ -380,6 +424,9 @@ TEST_F(HtmlViewer, BadPagesHaveADefinedOutcome) {
       {"nested deep", nested},
       {"huge", huge},
       {"a page's worth of words", words},
+      // Markers as big as the font: drawn only where they can be seen.
+      {"huge list markers", "<ul style=\"font-size:999999px\"><li>disc</li></ul>"
+                            "<ul style=\"font-size:999999px;list-style-type:circle\"><li>ring</li></ul>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,5 +1,7 @@
 // Posting and setting text from other threads while the window thread runs
 // its loop (run under ThreadSanitizer too).
+#include <poll.h>
+
 #include <thread>
 
 #include "window_test_support.h"
@@ -65,6 +67,25 @@ TEST_F(Threads, TextSetFromAnotherThreadIsMarshalled) {
   EXPECT_EQ(getWindowText(w), u"from worker");
   EXPECT_EQ(seenOf(WM_SETTEXT, w).size(), 1u);
   EXPECT_EQ(seenOf(WM_USER + 1, w).size(), 1u);
+}
+
+// A harness that drives the loop itself sleeps on wakeFd(): a post from
+// another thread makes it readable, and pumpPending() empties it again so
+// that the next poll sleeps until the next post.
+TEST_F(Threads, WakeDescriptorWakesAPollerAndIsEmptiedByThePump) {
+  useVirtualClock(false);
+  Hwnd w = make({0, 0, 10, 10});
+  pumpPending();
+  pollfd idle{wakeFd(), POLLIN, 0};
+  EXPECT_EQ(::poll(&idle, 1, 0), 0) << "nothing posted yet";
+  std::thread other([w] { postMessage(w, WM_USER, 0, 0); });
+  pollfd wake{wakeFd(), POLLIN, 0};
+  EXPECT_EQ(::poll(&wake, 1, 10000), 1) << "the post did not wake the poller";
+  other.join();
+  pumpPending();
+  EXPECT_EQ(seenOf(WM_USER, w).size(), 1u);
+  pollfd after{wakeFd(), POLLIN, 0};
+  EXPECT_EQ(::poll(&after, 1, 0), 0) << "the pump left the descriptor readable";
 }
 
 }  // namespace
