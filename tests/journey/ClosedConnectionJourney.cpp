@@ -41,16 +41,7 @@ protected:
       ASSERT_TRUE(h.tapCentre(*tab));
     }
     ASSERT_TRUE(h.ok("menu 32856"));  // 同步
-    ASSERT_TRUE(h.waitForWindow("LexoraLoginPage"));
-    auto name = h.control(9000);
-    auto password = h.control(9001);
-    ASSERT_TRUE(name && password);
-    ASSERT_TRUE(h.tapCentre(*name));
-    ASSERT_TRUE(h.ok("key ctrl+a"));
-    ASSERT_TRUE(h.type("carol"));
-    ASSERT_TRUE(h.tapCentre(*password));
-    ASSERT_TRUE(h.ok("key ctrl+a"));
-    ASSERT_TRUE(h.type("secret"));
+    ASSERT_TRUE(h.typeLogin("carol", "secret"));
   }
   // The login page's "确定", the error on top, and the program usable again.
   static void submitAndExpectTheError(Handset& h) {

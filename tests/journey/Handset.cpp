@@ -162,4 +162,19 @@ bool Handset::search(const std::string& text) {
   return tapCentre(*box) && type(text) && wait(400);
 }
 
+bool Handset::typeLogin(const std::string& name, const std::string& password) {
+  if (!waitForWindow("LexoraLoginPage")) {
+    ADD_FAILURE() << "no login page on screen";
+    return false;
+  }
+  auto nameBox = control(9000);
+  auto passwordBox = control(9001);
+  if (!nameBox || !passwordBox) {
+    ADD_FAILURE() << "the login page has no name or password box";
+    return false;
+  }
+  return tapCentre(*nameBox) && ok("key ctrl+a") && type(name) && tapCentre(*passwordBox) && ok("key ctrl+a") &&
+         type(password);
+}
+
 }  // namespace journey

@@ -87,6 +87,9 @@ public:
   // Types into the search box (a tap on it first) and waits past the
   // typing pause.
   bool search(const std::string& text);
+  // Waits for the login page and types a name and a password into its two
+  // boxes (each emptied first).
+  bool typeLogin(const std::string& name, const std::string& password);
 
 private:
   Screen screen_;

@@ -99,16 +99,7 @@ TEST_P(PopupJourney, LoginResultsEachOnTop) {
     if (!h.window("LexoraLoginPage")) {
       ASSERT_TRUE(h.ok("menu 32856"));  // 同步
     }
-    ASSERT_TRUE(h.waitForWindow("LexoraLoginPage"));
-    auto name = h.control(9000);
-    auto password = h.control(9001);
-    ASSERT_TRUE(name && password);
-    ASSERT_TRUE(h.tapCentre(*name));
-    ASSERT_TRUE(h.ok("key ctrl+a"));
-    ASSERT_TRUE(h.type(a.name));
-    ASSERT_TRUE(h.tapCentre(*password));
-    ASSERT_TRUE(h.ok("key ctrl+a"));
-    ASSERT_TRUE(h.type(a.password));
+    ASSERT_TRUE(h.typeLogin(a.name, a.password));
     Picture before = h.screenshot();
     ASSERT_TRUE(h.ok("softkey left"));  // 确定
     EXPECT_TRUE(popupOnTop(h, before, a.result));
