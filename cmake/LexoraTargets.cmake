@@ -11,8 +11,8 @@ function(lexora_warnings target)
 endfunction()
 
 # One static library per system folder: src/<folder>/*.cpp except the files
-# that hold a program's main (*_main.cpp). Folders may call each other; CMake
-# repeats cyclic static libraries on the link line.
+# that hold a program's main (*_main.cpp). The folders it may use are linked
+# in src/CMakeLists.txt (src/layers.txt).
 function(lexora_folder_library name folder)
   file(GLOB sources CONFIGURE_DEPENDS ${folder}/*.cpp)
   list(FILTER sources EXCLUDE REGEX "_main\\.cpp$")
@@ -28,11 +28,7 @@ endfunction()
 # Every test it holds is registered with ctest under the given labels.
 function(lexora_gtest name)
   cmake_parse_arguments(T "" "" "LABELS;SOURCES;LIBS" ${ARGN})
-  lexora_existing_sources(T_SOURCES ${T_SOURCES})
-  if(NOT T_SOURCES)
-    message(WARNING "${name}: none of its sources exist yet; not built")
-    return()
-  endif()
+  lexora_require_sources(${T_SOURCES})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
@@ -50,25 +46,20 @@ function(lexora_gtest name)
   lexora_note_test_target(${name} ${T_LABELS})
 endfunction()
 
-# The given sources that exist (relative names are taken from the current
-# source folder). Several people add tests at once; a test list that names a
-# file not written yet leaves that file out with a warning instead of
-# breaking everyone's configuration.
-function(lexora_existing_sources out)
-  set(found)
+# Stops the configuration when one of the given sources (relative names are
+# taken from the current source folder) does not exist: a test left out
+# without a word would pass unseen.
+function(lexora_require_sources)
   foreach(src ${ARGN})
     if(IS_ABSOLUTE ${src})
       set(path ${src})
     else()
       set(path ${CMAKE_CURRENT_SOURCE_DIR}/${src})
     endif()
-    if(EXISTS ${path})
-      list(APPEND found ${src})
-    else()
-      message(WARNING "missing source ${path}: left out")
+    if(NOT EXISTS ${path})
+      message(FATAL_ERROR "missing source ${path}")
     endif()
   endforeach()
-  set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
 # Remembers which test programs carry which labels, so that a sanitizer

@@ -21,8 +21,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/ProgramValues.h"
 #include "dictionary/DictionaryPage.h"
+#include "files/ProgramValues.h"
 #include "platform/controls.h"
 #include "platform/device.h"
 #include "platform/display.h"

@@ -21,8 +21,8 @@
 #include <memory>
 #include <sstream>
 
+#include "dictionary/DictionaryRequests.h"
 #include "handlers/ServerUnderTest.h"
-#include "net/DictionaryRequests.h"
 #include "net/ProgramIdentity.h"
 #include "platform/device.h"
 #include "platform/text.h"

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "app/ProgramValues.h"
+#include "files/ProgramValues.h"
 #include "platform/controls.h"
 #include "platform/crypto.h"
 #include "platform/device.h"

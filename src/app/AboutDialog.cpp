@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "app/ProgramValues.h"
 #include "dictionary/DictionaryFile.h"
+#include "files/ProgramValues.h"
 #include "net/HostSettings.h"
 #include "platform/dialog.h"
 #include "platform/menubar.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/ConfigRecord.h"
+#include "files/ConfigRecord.h"
 #include "platform/window.h"
 
 namespace lexora {

@@ -1,14 +1,15 @@
 #include "app/Frame.h"
 
 #include "app/AppMessages.h"
-#include "app/Browser.h"
-#include "app/ConfigRecord.h"
-#include "app/ProgramValues.h"
+#include "app/Startup.h"
+#include "files/ConfigRecord.h"
+#include "files/ProgramValues.h"
+#include "net/Browser.h"
 #include "net/ProgramIdentity.h"
+#include "platform/subclass.h"
 #include "ui/NoticePopup.h"
 #include "ui/UiMessages.h"
 #include "wordbook/WordbookPageMessages.h"
-#include "platform/subclass.h"
 
 namespace lexora {
 
@@ -124,6 +125,7 @@ void Frame::openStore() {
 void Frame::makePages(const Rect& client) {
   if (overlays_) overlays_->createDetailView(*this, client);
   DictionaryPage& dictionary = dictionaryPage();
+  dictionary.setDictionary(&offlineDictionary());
   dictionary.setNetworkWorker(worker_.get());
   dictionary.setWordbookStore(&store_);
   dictionary.create(window_, client, kDictionaryPageId);

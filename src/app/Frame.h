@@ -16,11 +16,11 @@
 #include <memory>
 #include <string>
 
+#include "app/TranslationPage.h"
+#include "dictionary/DictionaryPage.h"
 #include "net/NetworkWorker.h"
 #include "net/UpdateCheckHandler.h"
 #include "platform/window.h"
-#include "dictionary/DictionaryPage.h"
-#include "render/TranslationPage.h"
 #include "ui/FrameStatus.h"
 #include "ui/ImageButton.h"
 #include "ui/ImageLabel.h"
@@ -34,8 +34,8 @@ class Frame;
 
 // The wordbook's overlays over the frame (the login page, the word detail
 // view) and the frame's reactions to the login and synchronisation
-// messages. The wordbook folder supplies them through
-// setWordbookOverlaysFactory; without them the frame has the wordbook page
+// messages. installWordbookOverlays (WordbookFrameOverlays.cpp) supplies them
+// through setWordbookOverlaysFactory; without them the frame has the wordbook page
 // alone.
 class WordbookOverlays {
 public:
@@ -54,6 +54,9 @@ public:
                       platform::LResult& result) = 0;
 };
 void setWordbookOverlaysFactory(std::function<std::unique_ptr<WordbookOverlays>()> factory);
+// Hands the frame its wordbook overlays (the login page, the detail view)
+// and the wordbook's reactions; start-up calls it once before the frame is made.
+void installWordbookOverlays();
 
 class Frame {
 public:

@@ -2,11 +2,11 @@
 
 #include "app/AboutDialog.h"
 #include "app/AppMessages.h"
-#include "app/Browser.h"
 #include "app/Frame.h"
-#include "app/ProgramValues.h"
 #include "app/StatisticsDialog.h"
 #include "dictionary/DictionaryPage.h"
+#include "files/ProgramValues.h"
+#include "net/Browser.h"
 #include "platform/controls.h"
 #include "platform/menubar.h"
 #include "resources/Resources.h"

@@ -1,14 +1,14 @@
 #include "app/Startup.h"
 
-#include "app/Browser.h"
-#include "app/ConfigRecord.h"
 #include "app/Frame.h"
 #include "app/MainWindow.h"
-#include "app/ProgramValues.h"
-#include "app/RecordFile.h"
-#include "app/UsageStats.h"
 #include "dictionary/DictionaryFile.h"
 #include "dictionary/DictionaryPage.h"
+#include "files/ConfigRecord.h"
+#include "files/ProgramValues.h"
+#include "files/RecordFile.h"
+#include "files/UsageStats.h"
+#include "net/Browser.h"
 #include "net/DeviceImei.h"
 #include "platform/controls.h"
 #include "platform/device.h"
@@ -23,7 +23,6 @@
 #include "ui/NoticePopup.h"
 #include "ui/TextMenu.h"
 #include "ui/UiMessages.h"
-#include "wordbook/WordbookFrameReactions.h"
 
 namespace lexora {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/ProgramValues.h"
+#include "files/ProgramValues.h"
 #include "platform/dialog.h"
 #include "platform/text.h"
 #include "resources/Resources.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/UsageStats.h"
+#include "files/UsageStats.h"
 #include "platform/window.h"
 
 namespace lexora {

@@ -1,13 +1,12 @@
 #include "dictionary/DictionaryPage.h"
 
-#include "app/ConfigRecord.h"
-#include "app/ProgramValues.h"
-#include "app/Startup.h"
-#include "app/UsageStats.h"
 #include "dictionary/QueryText.h"
+#include "dictionary/SpeechHandler.h"
+#include "files/ConfigRecord.h"
+#include "files/ProgramValues.h"
+#include "files/UsageStats.h"
 #include "net/NetworkWorker.h"
 #include "net/ServerSlot.h"
-#include "net/SpeechHandler.h"
 #include "platform/controls.h"
 #include "platform/menubar.h"
 #include "platform/resource.h"
@@ -78,7 +77,6 @@ Hwnd DictionaryPage::create(Hwnd frame, const Rect& rect, int controlId) {
   previous_ = setWindowProc(w, &DictionaryPage::proc);
   const ProgramValues& values = programValues();
   unit_ = values.textHeight + values.spacing;
-  if (!dictionary_) dictionary_ = &offlineDictionary();
 
   createChildren();
   createMenuBar();

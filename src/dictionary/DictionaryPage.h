@@ -21,13 +21,13 @@
 #include <string_view>
 #include <vector>
 
-#include "app/QueryHistory.h"
 #include "dictionary/DictionaryFile.h"
 #include "dictionary/DictionaryPageLayout.h"
-#include "net/DictionaryRequests.h"
+#include "dictionary/DictionaryRequests.h"
+#include "files/QueryHistory.h"
 #include "platform/menu.h"
 #include "platform/window.h"
-#include "render/HtmlView.h"
+#include "ui/HtmlView.h"
 #include "ui/ImageButton.h"
 #include "ui/NoticeStrip.h"
 #include "ui/SearchBox.h"
@@ -87,7 +87,8 @@ public:
   void destroy();
 
   // ---- Wiring done by start-up and the frame ----
-  // The offline dictionary (the program's own by default).
+  // The offline dictionary the page looks words up in (the frame passes the
+  // program's own); without one the page finds nothing offline.
   void setDictionary(DictionaryFile* file) { dictionary_ = file; }
   // Start-up: reads "hist.txt"; the page saves it when it is destroyed.
   bool openHistory(std::u16string_view path);

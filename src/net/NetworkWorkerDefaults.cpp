@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "app/UsageStats.h"
+#include "files/UsageStats.h"
 
 namespace lexora {
 

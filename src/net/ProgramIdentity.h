@@ -3,7 +3,7 @@
 // the handset's IMEI.
 #pragma once
 
-#include "app/ConfigRecord.h"
+#include "files/ConfigRecord.h"
 #include "net/RequestTemplates.h"
 
 namespace lexora {

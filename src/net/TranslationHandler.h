@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/UsageStats.h"
+#include "files/UsageStats.h"
 #include "net/NetworkWorker.h"
 #include "net/RequestTemplates.h"
 #include "net/ResponseHandler.h"

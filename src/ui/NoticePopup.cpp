@@ -1,6 +1,6 @@
 #include "ui/NoticePopup.h"
 
-#include "app/ProgramValues.h"
+#include "files/ProgramValues.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/menubar.h"

@@ -3,7 +3,7 @@
 #include <array>
 #include <memory>
 
-#include "app/ProgramValues.h"
+#include "files/ProgramValues.h"
 #include "platform/image.h"
 #include "ui/NoticePopup.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/UsageStats.h"
+#include "files/UsageStats.h"
 #include "platform/controls.h"
 #include "platform/device.h"
 #include "ui/UiMessages.h"

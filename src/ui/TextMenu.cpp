@@ -3,7 +3,7 @@
 #include "platform/controls.h"
 #include "platform/menu.h"
 #include "platform/shell.h"
-#include "render/HtmlView.h"
+#include "ui/HtmlView.h"
 
 namespace lexora {
 

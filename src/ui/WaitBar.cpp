@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/ProgramValues.h"
+#include "files/ProgramValues.h"
 #include "platform/controls.h"
 #include "platform/image.h"
 #include "ui/UiMessages.h"

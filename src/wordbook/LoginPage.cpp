@@ -1,6 +1,6 @@
 #include "wordbook/LoginPage.h"
 
-#include "app/ProgramValues.h"
+#include "files/ProgramValues.h"
 #include "platform/menubar.h"
 #include "resources/Resources.h"
 #include "ui/UiMessages.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/ProgramValues.h"
+#include "files/ProgramValues.h"
 #include "platform/menubar.h"
 #include "render/PageRenderer.h"
 #include "render/PhoneticGlyphs.h"

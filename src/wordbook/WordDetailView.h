@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/window.h"
-#include "render/HtmlView.h"
+#include "ui/HtmlView.h"
 
 namespace lexora {
 

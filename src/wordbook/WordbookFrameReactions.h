@@ -50,10 +50,6 @@ const char16_t* wordbookProgressText(platform::WParam code);
 // into the login page's boxes.
 void fillLoginPage(LoginPage& login, const WordbookStore& store);
 
-// Hands the frame its wordbook overlays (the login page, the detail view)
-// and these reactions; start-up calls it once before the frame is made.
-void installWordbookOverlays();
-
 // UM_RESTORE_FOCUS while the wordbook tab is current: the login page when
 // it is showing, else the word list.
 void restoreWordbookFocus(const WordbookFrameParts& parts);

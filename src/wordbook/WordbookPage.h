@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/WordbookSettings.h"
+#include "files/WordbookSettings.h"
 #include "platform/menu.h"
 #include "platform/window.h"
 #include "wordbook/WordList.h"

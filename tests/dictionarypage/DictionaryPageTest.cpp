@@ -7,9 +7,9 @@
 
 #include <filesystem>
 
-#include "PageHarness.h"
-#include "app/UsageStats.h"
 #include "DictionaryBuilder.h"
+#include "PageHarness.h"
+#include "files/UsageStats.h"
 #include "platform/controls.h"
 #include "platform/menu.h"
 #include "platform/text.h"

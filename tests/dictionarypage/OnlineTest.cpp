@@ -10,13 +10,13 @@
 #include <chrono>
 #include <filesystem>
 
-#include "platform/controls.h"
 #include "PageHarness.h"
 #include "ServerProcess.h"
-#include "app/UsageStats.h"
+#include "dictionary/PronunciationPlayer.h"
+#include "files/UsageStats.h"
 #include "net/NetworkWorker.h"
-#include "net/PronunciationPlayer.h"
 #include "net/ServerSlot.h"
+#include "platform/controls.h"
 #include "platform/text.h"
 #include "platform/window.h"
 #include "render/PageRenderer.h"

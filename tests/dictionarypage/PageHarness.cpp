@@ -6,9 +6,9 @@
 #include <chrono>
 #include <filesystem>
 
-#include "app/ConfigRecord.h"
-#include "app/ProgramValues.h"
-#include "app/UsageStats.h"
+#include "files/ConfigRecord.h"
+#include "files/ProgramValues.h"
+#include "files/UsageStats.h"
 #include "platform/controls.h"
 #include "platform/device.h"
 #include "platform/display.h"

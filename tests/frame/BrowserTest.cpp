@@ -3,13 +3,13 @@
 // browser gets nothing but web addresses.
 #include <gtest/gtest.h>
 
-#include "app/Browser.h"
 #include "frame/FrameHandset.h"
-#include "ui/TextMenu.h"
+#include "net/Browser.h"
 #include "platform/controls.h"
 #include "platform/process.h"
 #include "platform/shell.h"
 #include "platform/text.h"
+#include "ui/TextMenu.h"
 
 namespace {
 

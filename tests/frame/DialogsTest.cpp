@@ -5,11 +5,11 @@
 #include <cstdint>
 
 #include "app/AboutDialog.h"
-#include "app/ConfigRecord.h"
-#include "app/ProgramValues.h"
 #include "app/StatisticsDialog.h"
-#include "app/UsageStats.h"
 #include "dictionary/DictionaryFile.h"
+#include "files/ConfigRecord.h"
+#include "files/ProgramValues.h"
+#include "files/UsageStats.h"
 #include "frame/FrameHandset.h"
 #include "platform/dialog.h"
 #include "platform/text.h"

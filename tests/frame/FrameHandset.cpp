@@ -9,9 +9,9 @@
 #include <map>
 
 #include "app/Frame.h"
-#include "app/ProgramValues.h"
 #include "app/Startup.h"
-#include "app/UsageStats.h"
+#include "files/ProgramValues.h"
+#include "files/UsageStats.h"
 #include "platform/device.h"
 #include "platform/display.h"
 #include "platform/gdi.h"

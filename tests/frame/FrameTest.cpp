@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "app/AppMessages.h"
-#include "app/ProgramValues.h"
+#include "files/ProgramValues.h"
 #include "frame/FrameHandset.h"
 #include "platform/controls.h"
 #include "platform/menubar.h"

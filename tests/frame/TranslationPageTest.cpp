@@ -4,8 +4,8 @@
 
 #include <tuple>
 
-#include "app/ProgramValues.h"
-#include "app/UsageStats.h"
+#include "files/ProgramValues.h"
+#include "files/UsageStats.h"
 #include "frame/FrameHandset.h"
 #include "platform/window.h"
 

@@ -4,7 +4,7 @@
 // is in.
 #include <gtest/gtest.h>
 
-#include "app/UsageStats.h"
+#include "files/UsageStats.h"
 #include "frame/FrameHandset.h"
 #include "handlers/ServerUnderTest.h"
 #include "platform/menubar.h"

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/ProgramValues.h"
+#include "files/ProgramValues.h"
 #include "platform/registry.h"
 #include "render/PageRenderer.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "net/PageUpdateHandler.h"
+#include "dictionary/PageUpdateHandler.h"
 #include "net/TranslationHandler.h"
 #include "net/UpdateCheckHandler.h"
 

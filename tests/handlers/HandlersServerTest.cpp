@@ -10,7 +10,7 @@
 
 #include "HandlersFixture.h"
 #include "ServerUnderTest.h"
-#include "net/DictionaryRequests.h"
+#include "dictionary/DictionaryRequests.h"
 #include "net/ProgramIdentity.h"
 #include "net/TranslationHandler.h"
 #include "net/UpdateCheckHandler.h"

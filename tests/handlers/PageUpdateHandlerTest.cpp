@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "HandlersFixture.h"
-#include "net/PageUpdateHandler.h"
+#include "dictionary/PageUpdateHandler.h"
 #include "platform/text.h"
 
 namespace lexora::test {

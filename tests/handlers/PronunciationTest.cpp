@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "HandlersFixture.h"
-#include "net/DictionaryRequests.h"
+#include "dictionary/DictionaryRequests.h"
 #include "platform/registry.h"
 #include "platform/text.h"
 #include "ui/UiMessages.h"

@@ -1,7 +1,7 @@
 // The search answer handler: what it counts, which renderer operation the
 // kind chooses, and the page copy the result view receives.
 #include "HandlersFixture.h"
-#include "net/SearchReplyHandler.h"
+#include "dictionary/SearchReplyHandler.h"
 #include "platform/text.h"
 
 namespace lexora::test {

@@ -1,7 +1,7 @@
 // The pronunciation download and the sound cache.
 #include "HandlersFixture.h"
-#include "net/AudioCache.h"
-#include "net/SpeechHandler.h"
+#include "dictionary/AudioCache.h"
+#include "dictionary/SpeechHandler.h"
 
 namespace lexora::test {
 namespace {

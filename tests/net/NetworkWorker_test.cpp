@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "GzipFixture.h"
-#include "app/UsageStats.h"
-#include "support/ScriptedServer.h"
 #include "WorkerHarness.h"
+#include "files/UsageStats.h"
 #include "net/NetworkWorker.h"
 #include "platform/connmgr.h"
 #include "platform/text.h"
+#include "support/ScriptedServer.h"
 
 namespace lexora {
 namespace {

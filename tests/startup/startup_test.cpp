@@ -12,16 +12,13 @@
 #include <optional>
 #include <thread>
 
-#include "app/ConfigRecord.h"
 #include "app/Frame.h"
-#include "app/ProgramValues.h"
-#include "app/QueryHistory.h"
 #include "app/Startup.h"
-#include "app/UsageStats.h"
-#include "app/WordbookSettings.h"
-#include "startup/PrivateMounts.h"
-#include "support/DelayedCall.h"
-#include "ui/NoticePopup.h"
+#include "files/ConfigRecord.h"
+#include "files/ProgramValues.h"
+#include "files/QueryHistory.h"
+#include "files/UsageStats.h"
+#include "files/WordbookSettings.h"
 #include "platform/device.h"
 #include "platform/font.h"
 #include "platform/fs.h"
@@ -30,6 +27,9 @@
 #include "platform/menubar.h"
 #include "platform/text.h"
 #include "platform/window.h"
+#include "startup/PrivateMounts.h"
+#include "support/DelayedCall.h"
+#include "ui/NoticePopup.h"
 
 namespace {
 

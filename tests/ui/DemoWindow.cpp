@@ -1,6 +1,6 @@
 #include "DemoWindow.h"
 
-#include "app/ProgramValues.h"
+#include "files/ProgramValues.h"
 #include "net/ServerSlot.h"
 #include "platform/controls.h"
 #include "ui/NoticePopup.h"

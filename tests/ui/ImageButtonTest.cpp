@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "UiHandset.h"
-#include "app/ProgramValues.h"
+#include "files/ProgramValues.h"
 #include "platform/display.h"
 #include "ui/ImageButton.h"
 #include "ui/ImageLabel.h"

@@ -7,7 +7,7 @@
 
 #include "StatusFrame.h"
 #include "UiHandset.h"
-#include "app/ProgramValues.h"
+#include "files/ProgramValues.h"
 #include "platform/dialog.h"
 #include "platform/display.h"
 #include "platform/menubar.h"

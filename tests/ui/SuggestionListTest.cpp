@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "UiHandset.h"
-#include "app/UsageStats.h"
+#include "files/UsageStats.h"
 #include "platform/controls.h"
 #include "platform/gdi.h"
 #include "platform/text.h"

@@ -6,7 +6,7 @@
 #include <functional>
 #include <map>
 
-#include "app/ProgramValues.h"
+#include "files/ProgramValues.h"
 #include "platform/controls.h"
 #include "platform/device.h"
 #include "platform/display.h"

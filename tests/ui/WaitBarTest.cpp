@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "UiHandset.h"
-#include "app/ProgramValues.h"
+#include "files/ProgramValues.h"
 #include "platform/display.h"
 #include "ui/ImageButton.h"
 #include "ui/UiMessages.h"

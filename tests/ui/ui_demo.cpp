@@ -10,7 +10,7 @@
 #include <string>
 
 #include "DemoWindow.h"
-#include "app/ProgramValues.h"
+#include "files/ProgramValues.h"
 #include "platform/controls.h"
 #include "platform/device.h"
 #include "platform/display.h"

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/ProgramValues.h"
+#include "files/ProgramValues.h"
 #include "platform/automation.h"
 #include "platform/controls.h"
 #include "platform/crypto.h"

@@ -8,13 +8,13 @@
 #include <set>
 
 #include "PageFixture.h"
-#include "app/WordbookSettings.h"
+#include "files/WordbookSettings.h"
 #include "platform/menubar.h"
 #include "render/PageRenderer.h"
 #include "ui/NoticePopup.h"
 #include "ui/UiMessages.h"
-#include "wordbook/WordbookPage.h"
 #include "wordbook/StorageTraps.h"
+#include "wordbook/WordbookPage.h"
 #include "wordbook/WordbookPageMessages.h"
 
 namespace lexora::test {

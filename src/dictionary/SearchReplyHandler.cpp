@@ -1,0 +1,49 @@
+#include "dictionary/SearchReplyHandler.h"
+
+namespace lexora {
+
+SearchReplyHandler::SearchReplyHandler(PageRenderer& renderer, UsageStats& stats)
+    : renderer_(renderer), stats_(stats) {}
+
+// A new request starts: the kind the page asked for becomes this answer's.
+void SearchReplyHandler::reset() {
+  ResponseHandler::reset();
+  answerKind_ = kind_.load();
+}
+
+// Counts the query, renders the answer and hands a copy of the page to the
+// result view. Render and copy happen under one renderer lock, so the copy
+// is this answer's page even when the window thread renders right after.
+// A page the view cannot take (window gone, queue full) is freed here.
+void SearchReplyHandler::onComplete() {
+  ResponseHandler::onComplete();
+  stats_.increment(StatCounter::NetworkQueryTotal);
+  stats_.increment(StatCounter::NetworkQueriesTotal);
+  if (!localHits_) stats_.increment(StatCounter::NetworkQueryForced);
+  const platform::Hwnd window = callbackWindow();
+  if (window == platform::kNoWindow) return;
+  std::unique_ptr<char[]> page;
+  {
+    auto guard = renderer_.lock();
+    const char* xml = body() ? body() : "";
+    if (answerKind_ == kMoreSentences) {
+      renderer_.renderMoreSentences(xml);
+    } else {
+      renderer_.renderSearchReply(xml);
+    }
+    page = renderer_.copyPageForHandOver();
+  }
+  if (!page) return;
+  if (platform::postMessage(window, kPageReadyMessage, reinterpret_cast<platform::WParam>(page.get()), 0)) {
+    page.release();  // the view owns it now
+  }
+}
+
+// The request failed: the page shows what it has offline instead.
+void SearchReplyHandler::onError() {
+  const auto window = static_cast<platform::Hwnd>(failureWindow_.load());
+  if (window != platform::kNoWindow)
+    platform::postMessage(window, kSearchFailedMessage, static_cast<platform::WParam>(answerKind_.load()), 0);
+}
+
+}  // namespace lexora
