@@ -138,10 +138,13 @@ std::string quote(const std::string& s) {
   return out + "\"";
 }
 
-// A value name is written bare when reading it back bare gives it again.
+// A value name is written bare when reading it back bare gives it again:
+// the line reader trims blanks and tabs at both ends, so a name with one
+// there is quoted.
 std::string formatName(const std::string& name) {
+  auto blank = [](char c) { return c == ' ' || c == '\t'; };
   bool bare = !name.empty() && name.find_first_of("=\"\\\n\r") == std::string::npos &&
-              name.front() != ' ' && name.back() != ' ' && name.front() != ';' &&
+              !blank(name.front()) && !blank(name.back()) && name.front() != ';' &&
               name.front() != '#' && name.front() != '[';
   return bare ? name : quote(name);
 }

@@ -89,6 +89,26 @@ TEST_F(Registry, MalformedLinesAreSkippedAndTheRestLoads) {
   }
 }
 
+// A quoted name that begins or ends with a blank, a tab or a CR keeps it
+// through a save and a load (written bare, the blanks would be trimmed off).
+TEST_F(Registry, NamesWithBlanksAtTheirEndsReadBackUnchanged) {
+  const struct {
+    const char* written;  // as quoted in the file
+    std::u16string name;
+  } cases[] = {{"\tlead", u"\tlead"}, {"trail\t", u"trail\t"}, {" both ", u" both "}, {"cr\\r", u"cr\r"}};
+  for (const auto& c : cases) {
+    reg::loadText(std::string("[HKEY_LOCAL_MACHINE\\A]\n\"") + c.written + "\"=dword:3\n");
+    const std::string saved = reg::saveText();
+    reg::loadText(saved);
+    EXPECT_EQ(reg::saveText(), saved) << c.written;
+    auto a = Key::open(Root::LocalMachine, u"A");
+    ASSERT_TRUE(a) << c.written;
+    ASSERT_TRUE(a->query(c.name)) << c.written;
+    EXPECT_EQ(a->query(c.name)->number, 3u) << c.written;
+  }
+  reg::loadText("");
+}
+
 // A section nested deeper than the registry allows is skipped like an
 // unknown key (saving and freeing such a tree would exhaust the stack); the
 // deepest allowed one loads and saves.
