@@ -17,12 +17,12 @@ so one bad row on a handset cannot block its synchronisation for ever.
 import re
 import xml.etree.ElementTree as ET
 from dataclasses import dataclass
+from xml.parsers import expat
 
 MAX_ACTIONS = 20000
 MAX_WORD = 256
 MAX_PHONETIC = 512
 MAX_TRANS = 8192
-_DECLARATION = re.compile(rb"<!\s*(doctype|entity)", re.I)
 
 
 @dataclass
@@ -36,16 +36,15 @@ class Action:
 
 def parse(body):
     """(local timestamp, actions) of an action list given as bytes."""
-    if _DECLARATION.search(body):
-        raise ValueError("declarations are not accepted")
     try:
+        _refuse_declarations(body)
         root = ET.fromstring(body)
-    except ET.ParseError as err:
+    except (ET.ParseError, expat.ExpatError) as err:
         raise ValueError("not well-formed: %s" % err) from None
     if root.tag != "actionlist":
         raise ValueError("root element is not actionlist")
     stamp = _text(root, "localtimestamp").strip()
-    if not re.fullmatch(r"-?\d{1,19}", stamp):
+    if not re.fullmatch(r"-?[0-9]{1,19}", stamp):
         raise ValueError("no readable localtimestamp")
     actions = []
     for node in root.iter("action"):
@@ -55,6 +54,18 @@ def parse(body):
         if action is not None:
             actions.append(action)
     return max(int(stamp), 0), actions
+
+
+def _refuse_declarations(body):
+    """Raises ValueError for a DOCTYPE or an entity declaration. The XML
+    parser reads them after decoding the body, so they are found in any
+    encoding the document declares (UTF-16, say), not only in ASCII."""
+    def refuse(*_):
+        raise ValueError("declarations are not accepted")
+    parser = expat.ParserCreate()
+    parser.StartDoctypeDeclHandler = refuse
+    parser.EntityDeclHandler = refuse
+    parser.Parse(body, True)
 
 
 def _action(node):
@@ -72,7 +83,7 @@ def _action(node):
     if len(phonetic) > MAX_PHONETIC or len(trans) > MAX_TRANS:
         return None
     stamp = _text(node, "modifytime").strip()
-    seconds = int(stamp) if stamp.isdigit() and len(stamp) <= 10 else 0
+    seconds = int(stamp) if re.fullmatch(r"[0-9]{1,10}", stamp) else 0
     return Action("add", word, phonetic, trans, seconds)
 
 

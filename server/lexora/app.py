@@ -47,6 +47,7 @@ class App:
 
     def close(self):
         self.dictionary.close()
+        self.state.close()
 
     def handle(self, request):
         """The answer to one request (404 or 405 for other paths and
@@ -96,13 +97,18 @@ class App:
         return Answer(body=found[0], content_type=found[1])
 
     def login(self, request):
-        result, token = self.accounts.login(request.query.get("username", ""),
-                                            request.query.get("password", ""))
-        bodies = {accounts.LOGGED_IN: "cookie=%s\n" % token,
+        result, value = self.accounts.login(request.query.get("username", ""),
+                                            request.query.get("password", ""), request.client)
+        bodies = {accounts.LOGGED_IN: "cookie=%s\n" % value,
                   accounts.UNKNOWN_USER: "User not exist\n",
                   accounts.WRONG_PASSWORD: "Password error\n"}
         if result == accounts.BAD_REQUEST:
             return Answer(400, b"Bad request: username or password malformed\n", TEXT)
+        if result == accounts.BACKED_OFF:
+            # Neither "cookie=" nor a wrong-password text: the handset
+            # reports that the service cannot be reached for now.
+            return Answer(503, b"Too many failed logins: try again in %d seconds\n" % value,
+                          TEXT, headers=[("Retry-After", str(value))])
         return Answer(body=bodies[result].encode("ascii"), content_type=TEXT)
 
     def sync(self, request):
@@ -117,8 +123,7 @@ class App:
             local_ts, actions = actionlist.parse(request.body[5:])
         except ValueError as err:
             return Answer(400, ("Bad request: %s\n" % err).encode("utf-8"), TEXT)
-        with self.state.connect() as db:
-            stamp, alters = wordbook.synchronise(db, user, local_ts, actions, self.clock)
+        stamp, alters = wordbook.synchronise(self.state, user, local_ts, actions, self.clock)
         return Answer(body=sync_answer(stamp, alters))
 
 

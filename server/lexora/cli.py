@@ -1,25 +1,32 @@
 """Command line: serving, and the operator's account commands.
 
-    lexora-server [--host H] [--port P] [--data DIR]... [--state DIR]
-                  [--auto-register] [--answer-mode MODE]
-    lexora-server adduser NAME [--state DIR]     password on standard input
-    lexora-server deluser NAME [--state DIR]
-    lexora-server index [--data DIR]... [--state DIR]   build the data indexes
+    lexora-server [--host H] [--port P] [--data DIR]... [--state SPEC] [--files DIR]
+                  [--auto-register] [--answer-mode MODE] [--reuse-port]
+    lexora-server adduser NAME [--state SPEC]     password on standard input
+    lexora-server deluser NAME [--state SPEC]
+    lexora-server index [--data DIR]... [--state SPEC]   build the data indexes
+
+SPEC is a folder (the SQLite file lexora.db in it, and the server's other
+files), an SQLite file (*.db) or a postgresql:// URL. The server's other
+files (pronunciations, the usage log) go to --files, by default the folder
+of the SQLite file or, for a database, the default state folder.
 """
 
 import argparse
 import getpass
 import os
 import sys
+import urllib.parse
 
 from . import accounts, httpio, server
 from .app import App
 from .dictionary import LARGE_SOURCES, REPO_DATA, Dictionary, large_source
 from .portal import Portal
 from .speech import Speech
-from .statedb import StateDb
+from . import statedb
 
 MAX_PASSWORD = 256
+DATABASE_SCHEMES = ("postgresql://", "postgres://")
 
 
 def default_state():
@@ -29,10 +36,14 @@ def default_state():
 
 
 def _common(default):
-    """--state and --data, accepted before and after a subcommand."""
+    """--state, --files and --data, accepted before and after a subcommand."""
     common = argparse.ArgumentParser(add_help=False)
     common.add_argument("--state", default=default,
-                        help="folder for accounts, wordbooks, caches and logs")
+                        help="folder for accounts, wordbooks, caches and logs, or a "
+                             "postgresql:// URL for accounts, sessions and wordbooks")
+    common.add_argument("--files", default=default,
+                        help="folder for pronunciations, logs and caches (default: the "
+                             "state folder; the default state folder for a database)")
     common.add_argument("--data", action="append", default=default,
                         help="data folder (repeatable; earlier folders win)")
     return common
@@ -77,6 +88,8 @@ def parse_args(argv):
     parser.add_argument("--auto-register", action="store_true",
                         help="create an account at its first login")
     parser.add_argument("--answer-mode", choices=httpio.ANSWER_MODES, default="length")
+    parser.add_argument("--reuse-port", action="store_true",
+                        help="let other server processes listen on the same port")
     commands = parser.add_subparsers(dest="command")
     for name in ("adduser", "deluser"):
         sub = commands.add_parser(name, parents=[_common(argparse.SUPPRESS)])
@@ -85,9 +98,52 @@ def parse_args(argv):
     return parser.parse_args(argv)
 
 
+def open_store(spec):
+    """The state store. One that cannot be opened (a database that does not
+    answer, a file that is no database) is a ValueError naming why, so that
+    the operator reads one line instead of the driver's traceback."""
+    try:
+        return statedb.open_state(spec)
+    except (OSError, ValueError):
+        raise
+    except Exception as err:            # the database drivers' own errors
+        reason = (str(err).strip().splitlines() or [type(err).__name__])[0]
+        raise ValueError("cannot open the state store: %s" % reason) from None
+
+
+def is_database_url(spec):
+    return bool(spec) and spec.lower().startswith(DATABASE_SCHEMES)
+
+
+def has_password(url):
+    """True when a database URL carries a password (user:password@ or a
+    password= parameter)."""
+    try:
+        parts = urllib.parse.urlsplit(url)
+        return parts.password is not None or "password" in urllib.parse.parse_qs(parts.query)
+    except ValueError:          # unreadable: the driver will say so
+        return False
+
+
+def state_folders(args):
+    """(store spec, folder for the server's own files): --files when given,
+    else the state folder, the folder of a state file, or (for a database)
+    the default state folder."""
+    if is_database_url(args.state):
+        return args.state, os.path.abspath(args.files or default_state())
+    spec = os.path.abspath(args.state or default_state())
+    beside = os.path.dirname(spec) if spec.endswith(".db") or os.path.isfile(spec) else spec
+    return spec, os.path.abspath(args.files or beside)
+
+
 def main(argv=None):
     args = parse_args(sys.argv[1:] if argv is None else argv)
-    state_dir = os.path.abspath(args.state or default_state())
+    if is_database_url(args.state) and has_password(args.state):
+        # Every user of the machine can read a command line.
+        print("lexora-server: a password does not go on the command line; put it in "
+              "~/.pgpass (or PGPASSFILE) or PGPASSWORD", file=sys.stderr)
+        return 2
+    spec, state_dir = state_folders(args)
     data_dirs = [os.path.abspath(d) for d in (args.data or default_data())]
     missing = [d for d in data_dirs if not os.path.isdir(d)]
     if missing:
@@ -95,21 +151,22 @@ def main(argv=None):
         return 1
     try:
         if args.command == "adduser":
-            return add_user(StateDb(state_dir), args.name)
+            return add_user(open_store(spec), args.name)
         if args.command == "deluser":
-            return delete_user(StateDb(state_dir), args.name)
+            return delete_user(open_store(spec), args.name)
         if args.command == "index":
             Dictionary(data_dirs, index_dir(state_dir), background=False).close()
             return 0
-        return run(args, state_dir, data_dirs)
+        return run(args, spec, state_dir, data_dirs)
     except (OSError, ValueError) as err:
         print("lexora-server: %s" % err, file=sys.stderr)
         return 1
 
 
-def run(args, state_dir, data_dirs):
-    """Builds the services from the data and state folders and serves."""
-    state = StateDb(state_dir)
+def run(args, spec, state_dir, data_dirs):
+    """Builds the services from the data folders, the state store and the
+    folder of the server's own files, and serves."""
+    state = open_store(spec)
     portal_dir = next((os.path.join(d, "portal") for d in data_dirs
                        if os.path.isdir(os.path.join(d, "portal"))), None)
     portal = Portal(portal_dir, os.path.join(state_dir, "pageupdate.log"))
@@ -117,7 +174,7 @@ def run(args, state_dir, data_dirs):
     app = App(dictionary, Speech(os.path.join(state_dir, "speech")), portal,
               accounts.Accounts(state, auto_register=args.auto_register), state,
               answer_mode=args.answer_mode)
-    return server.serve(app, args.host, args.port)
+    return server.serve(app, args.host, args.port, reuse_port=args.reuse_port)
 
 
 def read_password():

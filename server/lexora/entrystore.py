@@ -21,8 +21,8 @@ import time
 
 from .sources import Entry, chinese_characters, is_chinese, tokens
 
-SCHEMA_VERSION = "4"
-PHRASE_SCAN = 4000      # candidate phrases examined per look-up
+SCHEMA_VERSION = "5"
+PHRASE_SCAN = 4000      # candidate phrases examined at most per look-up
 MAX_RECORDS = 32        # records of one headword merged into its entry
 
 _COLUMNS = ("id integer primary key, headword text, lower text, phonetic text, body text, "
@@ -31,10 +31,19 @@ _COLUMNS = ("id integer primary key, headword text, lower text, phonetic text, b
 _SCHEMA = """
 create table meta(key text primary key, value text);
 create table entries(%s);
-create table tokens(token text, entry integer);
+create table tokens(token text, entry integer, place integer);
 """ % _COLUMNS
+# A phrase's place orders the phrases as answers list them: higher rank,
+# then shorter, then by spelling. Filed by token and place, the best
+# phrases of a word are the first rows of its index range.
+_PLACES = ("create temp table places as select id, row_number() over "
+           "(order by rank desc, length(headword), headword, id) as place "
+           "from entries where id in (select entry from tokens)",
+           "create unique index temp.places_id on places(id)",
+           "update tokens set place = (select place from places where places.id = tokens.entry)",
+           "drop table temp.places")
 _INDEXES = ("create index entries_lower on entries(lower)",
-            "create index tokens_token on tokens(token)")
+            "create index tokens_token on tokens(token, place)")
 _RECORD = "headword, phonetic, body, similar, web, tags, chinese, pinyin, rank, tier, weight, line"
 
 
@@ -74,23 +83,38 @@ class EntryStore:
         higher-ranked and shorter phrases come first."""
         if limit <= 0:
             return []
+        low = word.lower()
         wanted = [] if is_chinese(word) else tokens(word)
         if wanted:
-            rows = self._phrase_rows(max(wanted, key=len))
-            rows = [r for r in rows if _contains(tokens(r[0]), wanted)]
+            token = max(wanted, key=len)
+            holds = lambda headword: len(wanted) == 1 or _contains(tokens(headword), wanted)
         elif is_chinese(word):
-            rows = [r for r in self._phrase_rows(chinese_characters(word)[0]) if word in r[0]]
+            token = chinese_characters(word)[0]
+            holds = lambda headword: word in headword
         else:
-            rows = []
-        found = {}
-        for headword, body, rank in rows:
-            if body and headword.lower() != word.lower():
-                found.setdefault(headword, (-rank, len(headword), headword, body.split("\n")[0]))
-        return [(h, t) for _, _, h, t in sorted(found.values())[:limit]]
+            return []
+        return self._phrases(token, limit, lambda headword, body: (
+            body and headword.lower() != low and holds(headword)))
 
-    def _phrase_rows(self, token):
-        return self._rows("select e.headword, e.body, e.rank from tokens t join entries e "
-                          "on e.id = t.entry where t.token = ? limit ?", (token, PHRASE_SCAN))
+    def _phrases(self, token, limit, keep):
+        """Up to limit (phrase, first translation) pairs filed under token
+        that keep(headword, body) accepts, best first, one per headword.
+        The rows come in their place order, so reading stops as soon as
+        enough are found (after PHRASE_SCAN rows at most)."""
+        found = {}
+        with self.lock:
+            cursor = self.db.execute("select e.headword, e.body from tokens t join entries e "
+                                     "on e.id = t.entry where t.token = ? order by t.place "
+                                     "limit ?", (token, PHRASE_SCAN))
+            try:
+                for headword, body in cursor:
+                    if headword not in found and keep(headword, body):
+                        found[headword] = body.split("\n")[0]
+                        if len(found) == limit:
+                            break
+            finally:
+                cursor.close()
+        return list(found.items())
 
     def _rows(self, sql, parameters):
         with self.lock:
@@ -152,11 +176,11 @@ def _fill(db, entries):
         token_rows.extend((t, number) for t in _index_tokens(entry))
         if len(entry_rows) >= 20000:
             db.executemany(insert, entry_rows)
-            db.executemany("insert into tokens values(?,?)", token_rows)
+            db.executemany("insert into tokens values(?,?,0)", token_rows)
             entry_rows, token_rows = [], []
     db.executemany(insert, entry_rows)
-    db.executemany("insert into tokens values(?,?)", token_rows)
-    for statement in _INDEXES:
+    db.executemany("insert into tokens values(?,?,0)", token_rows)
+    for statement in _PLACES + _INDEXES:
         db.execute(statement)
     db.execute("commit")
 

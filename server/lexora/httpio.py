@@ -9,6 +9,7 @@ five ways the client must cope with.
 """
 
 import gzip
+import urllib.parse
 from dataclasses import dataclass, field
 
 # Request line and each header line, in bytes: a full translation box
@@ -22,7 +23,7 @@ CHUNK_SIZE = 1024          # chunk length in chunked answers
 ANSWER_MODES = ("length", "chunked", "close", "gzip", "interstitial")
 
 REASONS = {200: "OK", 400: "Bad Request", 403: "Forbidden", 404: "Not Found",
-           405: "Method Not Allowed", 411: "Length Required",
+           405: "Method Not Allowed", 408: "Request Timeout", 411: "Length Required",
            413: "Payload Too Large", 414: "URI Too Long",
            500: "Internal Server Error", 501: "Not Implemented",
            503: "Service Unavailable"}
@@ -57,6 +58,7 @@ class Request:
     raw_query: bytes = b""
     query: dict = field(default_factory=dict)
     body: bytes = b""
+    client: str = ""        # the peer's address
 
     def header(self, name, default=""):
         return self.headers.get(name.lower(), default)
@@ -79,27 +81,14 @@ class Answer:
     status: int = 200
     body: bytes = b""
     content_type: str = "text/xml; charset=utf-8"
+    headers: list = field(default_factory=list)    # more (name, value) pairs
 
 
 def percent_decode(data):
     """Turns %XX escapes into bytes; a "%" not followed by two hex digits
     stays as it is, and "+" stays a plus sign (the handset never writes "+"
-    for a blank)."""
-    out = bytearray()
-    i, n = 0, len(data)
-    while i < n:
-        c = data[i]
-        if c == 0x25 and _is_hex(data[i + 1:i + 3]):
-            out.append(int(data[i + 1:i + 3], 16))
-            i += 3
-        else:
-            out.append(c)
-            i += 1
-    return bytes(out)
-
-
-def _is_hex(two):
-    return len(two) == 2 and all(c in b"0123456789abcdefABCDEF" for c in two)
+    for a blank). The standard library's decoder does exactly this."""
+    return urllib.parse.unquote_to_bytes(data)
 
 
 def parse_query(raw):
@@ -224,7 +213,7 @@ def _read_body(stream, request):
         if request.method == "POST":
             raise HttpError(411, "POST without Content-Length")
         return b""
-    if not length_text.isdigit() or len(length_text) > 12:
+    if not (length_text.isascii() and length_text.isdigit()) or len(length_text) > 12:
         raise HttpError(400, "malformed Content-Length")
     length = int(length_text)
     if length > MAX_BODY:
@@ -245,6 +234,7 @@ def frame_answer(answer, mode, request, keep_alive):
     body = answer.body
     head = [_status_line(answer.status),
             "Content-Type: %s\r\n" % answer.content_type]
+    head += ["%s: %s\r\n" % pair for pair in answer.headers]
     close_after = not keep_alive
     if mode == "chunked":
         head.append("Transfer-Encoding: chunked\r\n")

@@ -1,12 +1,15 @@
 """The listening socket, one thread per connection, and clean shutdown.
 
 Each connection runs in its own thread, so a slow client holds only its own
-thread; an idle connection is dropped after IDLE_TIMEOUT seconds, and at
-most MAX_CONNECTIONS are served at once (the rest get a 503). SIGTERM and
-SIGINT stop accepting, let the requests in progress finish for a short
-while, and return from serve().
+thread; a connection that sends nothing for IDLE_TIMEOUT seconds is
+dropped, and a request must arrive whole (head and body) within
+REQUEST_SECONDS of its first byte, however slowly its bytes trickle in
+(408 otherwise). At most MAX_CONNECTIONS are served at once (the rest get a
+503). SIGTERM and SIGINT stop accepting, let the requests in progress
+finish for a short while, and return from serve().
 """
 
+import io
 import signal
 import socket
 import socketserver
@@ -17,6 +20,7 @@ import time
 from . import httpio
 
 IDLE_TIMEOUT = 30.0
+REQUEST_SECONDS = 30.0
 MAX_CONNECTIONS = 128
 MAX_REQUESTS_PER_CONNECTION = 1000
 DRAIN_SECONDS = 5.0
@@ -32,8 +36,9 @@ class _Server(socketserver.ThreadingTCPServer):
     allow_reuse_address = True
     request_queue_size = 64
 
-    def __init__(self, address, family, app):
+    def __init__(self, address, family, app, reuse_port=False):
         self.address_family = family
+        self.allow_reuse_port = reuse_port     # several processes on one port
         self.app = app
         self.slots = threading.BoundedSemaphore(MAX_CONNECTIONS)
         self.active = 0
@@ -50,7 +55,10 @@ class _Connection(socketserver.BaseRequestHandler):
             _send_quietly(sock, httpio.error_bytes(503, "Too many connections"))
             return
         try:
-            sock.settimeout(IDLE_TIMEOUT)
+            # Every answer goes out in one write, so nothing is gained by
+            # holding back its last short segment until the peer's
+            # (delayed) acknowledgement of the others arrives.
+            sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
             self._serve(sock)
         except (OSError, socket.timeout):
             pass                    # the peer went away or stayed silent
@@ -62,10 +70,11 @@ class _Connection(socketserver.BaseRequestHandler):
         closes the connection, or a request cannot be read."""
         app = self.server.app
         gateway_page_due = app.answer_mode == "interstitial"
-        with sock.makefile("rb") as stream:
-            for _ in range(MAX_REQUESTS_PER_CONNECTION):
+        reader = _DeadlineReader(sock)
+        with io.BufferedReader(reader, 65536) as stream:
+            for number in range(1, MAX_REQUESTS_PER_CONNECTION + 1):
                 try:
-                    request = httpio.read_request(stream)
+                    request = _next_request(reader, stream)
                 except httpio.HttpError as err:
                     app.log(self.client_address, None, err.status, 0, err.message)
                     _send_quietly(sock, httpio.error_bytes(err.status, err.message))
@@ -73,6 +82,9 @@ class _Connection(socketserver.BaseRequestHandler):
                     return
                 if request is None:
                     return
+                request.client = self.client_address[0]
+                if number == MAX_REQUESTS_PER_CONNECTION:
+                    request.headers["connection"] = "close"     # say so in the answer
                 if gateway_page_due:
                     # The operator's page first; the client sends the same
                     # request again on this connection.
@@ -99,6 +111,44 @@ class _Connection(socketserver.BaseRequestHandler):
         sock.sendall(data)
         app.log(self.client_address, request, answer.status, len(answer.body))
         return not close_after
+
+
+class _DeadlineReader(io.RawIOBase):
+    """The socket's bytes, each read waiting only until the deadline, so
+    that the time of a whole request is bounded, not that of each read."""
+
+    def __init__(self, sock):
+        self.sock = sock
+        self.deadline = 0.0
+
+    def readable(self):
+        return True
+
+    def readinto(self, buffer):
+        left = self.deadline - time.monotonic()
+        if left <= 0:
+            raise socket.timeout("deadline passed")
+        self.sock.settimeout(left)
+        return self.sock.recv_into(buffer)
+
+
+def _next_request(reader, stream):
+    """Waits up to IDLE_TIMEOUT for the first byte of a request, then reads
+    it whole within REQUEST_SECONDS. None when the peer closed or stayed
+    silent; HttpError 408 for a request that came too slowly."""
+    reader.deadline = time.monotonic() + IDLE_TIMEOUT
+    try:
+        if not stream.peek(1):
+            return None
+    except socket.timeout:
+        return None
+    reader.deadline = time.monotonic() + REQUEST_SECONDS
+    try:
+        return httpio.read_request(stream)
+    except socket.timeout:
+        raise httpio.HttpError(408, "request not received in time") from None
+    finally:
+        reader.sock.settimeout(IDLE_TIMEOUT)        # for sending the answer
 
 
 def _send_quietly(sock, data):
@@ -138,17 +188,21 @@ def loggable_target(request):
         text = request.path
     else:
         text = request.target.decode("utf-8", "replace")
-    text = "".join(c if c.isprintable() else "\\x%02x" % (ord(c) & 0xFF) for c in text)
+    text = text[:200]
+    if not text.isprintable():
+        text = "".join(c if c.isprintable() else "\\x%02x" % (ord(c) & 0xFF) for c in text)
     return text[:200]
 
 
-def serve(app, host, port, ready=None):
+def serve(app, host, port, ready=None, reuse_port=False):
     """Listens on host:port until SIGTERM or SIGINT. Prints the bound
     address as "listening on HOST:PORT" (port 0 picks a free one) and calls
-    ready(port) when given. Returns the process exit code."""
+    ready(port) when given. With reuse_port (SO_REUSEPORT) other processes
+    may listen on the same port and the kernel spreads the connections.
+    Returns the process exit code."""
     family = socket.AF_INET6 if ":" in host else socket.AF_INET
     try:
-        server = _Server((host, port), family, app)
+        server = _Server((host, port), family, app, reuse_port)
     except OSError as err:
         print("lexora-server: cannot listen on %s:%d: %s" % (host, port, err.strerror),
               file=sys.stderr)

@@ -9,9 +9,12 @@ timestamp is the servertimestamp of its previous exchange, so the rows it
 lacks are exactly those changed after it.
 
 Merge rules, applied in the order of the action list:
-  add     accepted when the server has no row of the word or its row (live
-          or removed) is not newer (modtime <= the add's modifytime);
-          otherwise the server's row goes back to the handset.
+  add     accepted when the server has no row of the word, or its row (live
+          or removed) did not change after the handset's local timestamp
+          (the handset knew that version, so its add came later, whatever
+          the clocks say: a word removed and added again within a second
+          stays), or its row is not newer (modtime <= the add's
+          modifytime); otherwise the server's row goes back to the handset.
   remove  has no time of its own: it removes the version the handset knew.
           Accepted when the server's row did not change after the handset's
           local timestamp (or was changed by this same exchange); the
@@ -43,32 +46,29 @@ class Alter:
     flag: bool = False
 
 
-def synchronise(db, user, local_ts, actions, now=time.time):
-    """Applies the actions in one transaction; returns (servertimestamp, alters)."""
-    db.execute("begin immediate")
-    try:
-        merge = _Merge(db, user, local_ts, now())
+def synchronise(state, user, local_ts, actions, now=time.time):
+    """Applies the actions in one transaction of the state store; returns
+    (servertimestamp, alters)."""
+    def work(tx):
+        merge = _Merge(tx, user, local_ts, now())
         for action in actions:
             if action.kind == "add":
                 merge.add(action)
             elif action.kind == "remove":
                 merge.remove(action.word)
-        result = merge.finish()
-        db.commit()
-        return result
-    except BaseException:
-        db.rollback()
-        raise
+        return merge.finish()
+    return state.transact(work)
 
 
 class _Merge:
     """The state of one exchange: the account clock, the words this
     exchange changed, and the words whose server row must go back."""
 
-    def __init__(self, db, user, local_ts, now_seconds):
-        self.db, self.user = db, user
+    def __init__(self, tx, user, local_ts, now_seconds):
+        self.tx, self.user = tx, user
         self.now_ms, self.now_s = int(now_seconds * 1000), int(now_seconds)
-        self.clock = db.execute("select clock from users where id = ?", (user,)).fetchone()[0]
+        # The account row stays locked until the exchange ends.
+        self.clock = tx.lock("select clock from users where id = ?", user)[0]
         self.local_ts = 0 if local_ts > self.clock else local_ts
         self.explicit, self.touched = [], set()
 
@@ -78,20 +78,23 @@ class _Merge:
         return self.clock
 
     def row(self, word):
-        return self.db.execute("select phonetic, trans, modtime, removed, changed from words "
-                               "where user = ? and word = ?", (self.user, word)).fetchone()
+        return self.tx.one("select phonetic, trans, modtime, removed, changed from words "
+                           "where account = ? and word = ?", self.user, word)
 
     def add(self, action):
         row = self.row(action.word)
-        if row is not None and row[2] > action.modifytime:
+        if row is not None and row[2] > action.modifytime and row[4] > self.local_ts:
             self.explicit.append(action.word)           # the server's row is newer
         elif row is not None and not row[3] and row[:3] == (
                 action.phonetic, action.trans, action.modifytime):
             self.explicit.append(action.word)           # already stored as sent
         else:
-            self.db.execute("insert or replace into words values(?,?,?,?,?,0,?)",
-                            (self.user, action.word, action.phonetic, action.trans,
-                             action.modifytime, self.tick()))
+            self.tx.run("insert into words(account, word, phonetic, trans, modtime, removed, "
+                        "changed) values(?, ?, ?, ?, ?, 0, ?) on conflict(account, word) do "
+                        "update set phonetic = excluded.phonetic, trans = excluded.trans, "
+                        "modtime = excluded.modtime, removed = 0, changed = excluded.changed",
+                        self.user, action.word, action.phonetic, action.trans,
+                        action.modifytime, self.tick())
             self.touched.add(action.word)
 
     def remove(self, word):
@@ -100,31 +103,30 @@ class _Merge:
         if row is None or row[3]:
             return
         if row[4] <= self.local_ts or word in self.touched:
-            self.db.execute("update words set phonetic = '', trans = '', removed = 1, "
-                            "modtime = ?, changed = ? where user = ? and word = ?",
-                            (max(self.now_s, row[2] + 1), self.tick(), self.user, word))
+            self.tx.run("update words set phonetic = '', trans = '', removed = 1, "
+                        "modtime = ?, changed = ? where account = ? and word = ?",
+                        max(self.now_s, row[2] + 1), self.tick(), self.user, word)
             self.touched.add(word)
 
     def finish(self):
-        self.db.execute("update users set clock = ? where id = ?", (self.clock, self.user))
-        return _answer(self.db, self.user, self.local_ts, self.clock, self.explicit)
+        self.tx.run("update users set clock = ? where id = ?", self.clock, self.user)
+        return _answer(self.tx, self.user, self.local_ts, self.clock, self.explicit)
 
 
-def _answer(db, user, local_ts, clock, explicit):
+def _answer(tx, user, local_ts, clock, explicit):
     """The servertimestamp and the alters of the rows the handset lacks,
     cut after PAGE changed rows with a flagged remove asking for more."""
     columns = "word, phonetic, trans, modtime, removed, changed"
-    changed = db.execute("select %s from words where user = ? and changed > ? "
-                         "order by changed limit ?" % columns,
-                         (user, local_ts, PAGE + 1)).fetchall()
+    changed = tx.all("select %s from words where account = ? and changed > ? "
+                     "order by changed limit ?" % columns, user, local_ts, PAGE + 1)
     more = len(changed) > PAGE
     changed = changed[:PAGE]
     named = {row[0] for row in changed}
     rows = []
     for word in dict.fromkeys(explicit):
         if word not in named and len(rows) < PAGE:
-            row = db.execute("select %s from words where user = ? and word = ?" % columns,
-                             (user, word)).fetchone()
+            row = tx.one("select %s from words where account = ? and word = ?" % columns,
+                         user, word)
             if row is not None:
                 rows.append(row)
     rows += changed

@@ -1,11 +1,20 @@
 """Starting the real server on a free loopback port for a test, and talking
-to it over real sockets. Nothing here leaves 127.0.0.1."""
+to it over real sockets. Nothing here leaves 127.0.0.1.
 
+LEXORA_TEST_STATE chooses the state store of every server: "sqlite" (the
+default: a file in the server's temporary folder) or "postgresql" (a
+database of its own in a throw-away cluster that this process starts once,
+on a Unix socket in a temporary folder, and stops at its end; when the
+cluster cannot start, the tests fail)."""
+
+import atexit
 import http.client
+import itertools
 import os
 import shutil
 import signal
 import socket
+import sqlite3
 import subprocess
 import sys
 import tempfile
@@ -19,16 +28,84 @@ FIXTURES = os.path.join(HERE, "fixtures")
 # The repository's word lists, from which the offline fixture dictionary is built.
 WORD_LISTS = os.path.join(HERE, "..", "..", "data", "dictionary")
 sys.path.insert(0, os.path.join(HERE, "..", "..", "server"))
+STATE_KIND = os.environ.get("LEXORA_TEST_STATE", "sqlite")
+if STATE_KIND not in ("sqlite", "postgresql"):
+    raise SystemExit("LEXORA_TEST_STATE is sqlite or postgresql, not %r" % STATE_KIND)
+
+_cluster = None
+_databases = itertools.count(1)
+
+
+def postgresql_cluster():
+    """The cluster of this test process, started at the first need."""
+    global _cluster
+    if _cluster is None:
+        from lexora import pgcluster
+        _cluster = pgcluster.Cluster(settings={"fsync": "off"}).start()
+        atexit.register(_cluster.stop)
+    return _cluster
+
+
+class TestState:
+    """The state of one server: a folder for its files and, by
+    LEXORA_TEST_STATE, an SQLite file in it or a fresh PostgreSQL database."""
+
+    def __init__(self):
+        self.folder = tempfile.mkdtemp(prefix="lexora-state-")
+        self.kind = STATE_KIND
+        if self.kind == "postgresql":
+            self.spec = postgresql_cluster().create_database("lexora_%d_%d" % (os.getpid(),
+                                                                         next(_databases)))
+            self.args = ["--state", self.spec, "--files", self.folder]
+        else:
+            self.spec = os.path.join(self.folder, "lexora.db")
+            self.args = ["--state", self.folder]
+
+    def sql(self, statement, *parameters):
+        """Runs one statement ("?" parameters) on the store; its rows."""
+        if self.kind == "postgresql":
+            from lexora.pgstate import driver
+            db = driver().connect(self.spec)
+            statement = statement.replace("?", "%s")
+        else:
+            db = sqlite3.connect(self.spec)
+        try:
+            cursor = db.cursor()
+            cursor.execute(statement, parameters)
+            rows = cursor.fetchall() if cursor.description else []
+            db.commit()
+            return rows
+        finally:
+            db.close()
+
+    def stored_bytes(self):
+        """Everything the store holds, as bytes: the SQLite file with its
+        log, or every row of the PostgreSQL tables."""
+        if self.kind == "sqlite":
+            data = b""
+            for path in (self.spec, self.spec + "-wal"):
+                if os.path.exists(path):
+                    with open(path, "rb") as handle:
+                        data += handle.read()
+            return data
+        rows = [[bytes(v) if isinstance(v, memoryview) else v for v in row]
+                for table in ("users", "sessions", "words", "login_failures")
+                for row in self.sql("select * from %s" % table)]
+        return repr(rows).encode()
+
+    def remove(self):
+        shutil.rmtree(self.folder, ignore_errors=True)
 
 
 class RunningServer:
-    """One server process with a state folder of its own."""
+    """One server process with a state of its own (or the given TestState)."""
 
     def __init__(self, *extra, data=FIXTURES, state=None, env=None):
         self.owned_state = state is None
-        self.state = state or tempfile.mkdtemp(prefix="lexora-state-")
+        self.store = state or TestState()
+        self.state = self.store.folder
         args = [sys.executable, SERVER, "--host", "127.0.0.1", "--port", "0",
-                "--state", self.state, *extra]
+                *self.store.args, *extra]
         for folder in ([data] if isinstance(data, str) else data or []):
             args += ["--data", folder]
         if env is None:             # keep the user's own cache out of tests
@@ -61,7 +138,7 @@ class RunningServer:
         self.process.stdout.close()
         self.process.stderr.close()
         if self.owned_state:
-            shutil.rmtree(self.state, ignore_errors=True)
+            self.store.remove()
         return code
 
     def log(self):

@@ -1,15 +1,15 @@
 """Accounts: adduser from standard input, login answers, stored secrets."""
 
 import hashlib
-import os
 import re
-import sqlite3
 import subprocess
 import sys
-import tempfile
+import threading
 import unittest
 
-from support import SERVER, RunningServer
+from support import SERVER, RunningServer, TestState, header_value
+
+from lexora import accounts, backoff, statedb
 
 
 def md5(text):
@@ -25,7 +25,7 @@ def login_request(name, digest):
 
 
 def admin(state, *args, password="s3cret pass"):
-    return subprocess.run([sys.executable, SERVER, *args, "--state", state],
+    return subprocess.run([sys.executable, SERVER, *args, *state.args],
                           input=password + "\n", capture_output=True, text=True, timeout=60)
 
 
@@ -33,7 +33,7 @@ class AccountTest(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.state = tempfile.mkdtemp(prefix="lexora-accounts-")
+        cls.state = TestState()
         result = admin(cls.state, "adduser", "Alice")
         assert result.returncode == 0, result.stderr
         cls.server = RunningServer(state=cls.state)
@@ -41,8 +41,7 @@ class AccountTest(unittest.TestCase):
     @classmethod
     def tearDownClass(cls):
         cls.server.stop()
-        import shutil
-        shutil.rmtree(cls.state, ignore_errors=True)
+        cls.state.remove()
 
     def login(self, name, digest):
         return self.server.raw(login_request(name, digest)).partition(b"\r\n\r\n")[2]
@@ -54,7 +53,8 @@ class AccountTest(unittest.TestCase):
         self.assertEqual(self.login("alice", md5("wrong")), b"Password error\n")
         self.assertEqual(self.login("bob", good), b"User not exist\n")
         for name, digest in (("alice", "short"), ("a b", good), ("", good),
-                             ("alice'--", good), ("alice", "z" * 32)):
+                             ("alice'--", good), ("alice", "z" * 32),
+                             ("alice%0A", good), ("alice", good + "%0A")):
             with self.subTest(name=name, digest=digest):
                 answer = self.server.raw(login_request(name, digest))
                 self.assertTrue(answer.startswith(b"HTTP/1.1 400 "))
@@ -65,15 +65,10 @@ class AccountTest(unittest.TestCase):
 
     def test_only_hashes_are_stored(self):
         token = self.login("alice", md5("s3cret pass"))[len("cookie="):-1]
-        with open(os.path.join(self.state, "lexora.db"), "rb") as handle:
-            raw = handle.read()
+        raw = self.state.stored_bytes()
         for secret in (b"s3cret pass", md5("s3cret pass").encode(), token):
             self.assertNotIn(secret, raw)
-        db = sqlite3.connect(os.path.join(self.state, "lexora.db"))
-        try:
-            keys = [row[0] for row in db.execute("select token from sessions")]
-        finally:
-            db.close()
+        keys = [row[0] for row in self.state.sql("select token from sessions")]
         self.assertIn(hashlib.sha256(token).hexdigest(), keys)
 
     def test_admin_commands(self):
@@ -85,6 +80,110 @@ class AccountTest(unittest.TestCase):
         self.assertEqual(admin(self.state, "deluser", "carol").returncode, 0)
         self.assertEqual(self.login("carol", md5("s3cret pass")), b"User not exist\n")
         self.assertEqual(admin(self.state, "deluser", "carol").returncode, 1)
+
+
+class SessionAndBackOffTest(unittest.TestCase):
+    """The account rules on the store itself, with a clock of the test's own."""
+
+    def setUp(self):
+        self.state = TestState()
+        self.store = statedb.open_state(self.state.spec)
+        self.now = 1_000_000.0
+        self.accounts = accounts.Accounts(self.store, clock=lambda: self.now)
+        self.assertTrue(self.accounts.add_user("erin", md5("right")))
+
+    def tearDown(self):
+        self.store.close()
+        self.state.remove()
+
+    def login(self, password, name="erin", address="192.0.2.7"):
+        return self.accounts.login(name, md5(password), address)
+
+    def test_sessions_of_one_second_go_oldest_first(self):
+        tokens = [self.login("right")[1] for _ in range(accounts.SESSIONS_PER_USER + 5)]
+        live = [self.accounts.session_user(token) is not None for token in tokens]
+        self.assertEqual(live, [False] * 5 + [True] * accounts.SESSIONS_PER_USER)
+
+    def test_wrong_passwords_back_off_per_account(self):
+        # A person who mistypes a few times gets in.
+        for _ in range(backoff.ACCOUNT_FREE - 1):
+            self.assertEqual(self.login("wrong")[0], accounts.WRONG_PASSWORD)
+        self.assertEqual(self.login("right")[0], accounts.LOGGED_IN)
+        for _ in range(backoff.ACCOUNT_FREE):
+            self.assertEqual(self.login("wrong")[0], accounts.WRONG_PASSWORD)
+        # Then even the right password waits, from any address, and the
+        # wait doubles with each failure.
+        self.assertEqual(self.login("right", address="198.51.100.1"), (accounts.BACKED_OFF, 1))
+        for wait in (1, 2, 4, 8):
+            self.now += wait
+            self.assertEqual(self.login("wrong")[0], accounts.WRONG_PASSWORD)
+        self.assertEqual(self.login("right"), (accounts.BACKED_OFF, 16))
+        self.now += 16
+        self.assertEqual(self.login("right")[0], accounts.LOGGED_IN)
+        self.assertEqual(self.login("wrong")[0], accounts.WRONG_PASSWORD)     # afresh
+
+    def test_failures_back_off_per_address(self):
+        for number in range(backoff.ADDRESS_FREE):
+            self.assertEqual(self.login("x", name="guess%d" % number)[0],
+                             accounts.UNKNOWN_USER)
+        self.assertEqual(self.login("right")[0], accounts.BACKED_OFF)
+        self.assertEqual(self.login("right", address="192.0.2.8")[0], accounts.LOGGED_IN)
+        # An IPv6 subscriber holds a whole /64.
+        for number in range(backoff.ADDRESS_FREE):
+            self.login("x", name="guess%d" % number, address="2001:db8::%x" % number)
+        self.assertEqual(self.login("right", address="2001:db8::ffff")[0], accounts.BACKED_OFF)
+        self.now += backoff.FORGET_MS / 1000 + 1
+        self.assertEqual(self.login("right")[0], accounts.LOGGED_IN)
+
+
+class BackOffAnswerTest(unittest.TestCase):
+
+    def test_a_backed_off_login_gets_503_with_retry_after(self):
+        server = RunningServer("--auto-register")
+        try:
+            login = lambda digest: server.raw(login_request("frank", digest))
+            self.assertIn(b"cookie=", login(md5("pw")))
+            for _ in range(backoff.ACCOUNT_FREE):
+                self.assertTrue(login(md5("bad")).endswith(b"\r\n\r\nPassword error\n"))
+            answer = login(md5("pw"))
+            self.assertTrue(answer.startswith(b"HTTP/1.1 503 "), answer[:40])
+            self.assertEqual(header_value(answer.partition(b"\r\n\r\n")[0], "Retry-After"), "1")
+            for text in (b"cookie=", b"User not exist", b"Password error"):
+                self.assertNotIn(text, answer)
+        finally:
+            server.stop()
+
+
+class FirstLoginMemoryTest(unittest.TestCase):
+
+    def test_many_first_logins_at_once_stay_in_bounded_memory(self):
+        server = RunningServer("--auto-register")
+        try:
+            before = memory_kib(server.process.pid, "VmRSS")
+            start = threading.Barrier(100)
+            answers = []
+
+            def first_login(number):
+                start.wait()
+                answers.append(server.raw(login_request("user%d" % number, md5("pw"))))
+            threads = [threading.Thread(target=first_login, args=(n,)) for n in range(100)]
+            for thread in threads:
+                thread.start()
+            for thread in threads:
+                thread.join(timeout=120)
+            self.assertEqual(sum(b"\r\n\r\ncookie=" in a for a in answers), 100)
+            grown = memory_kib(server.process.pid, "VmHWM") - before
+            self.assertLess(grown, 400 * 1024, "peak grew by %d MiB" % (grown // 1024))
+        finally:
+            server.stop()
+
+
+def memory_kib(pid, field):
+    with open("/proc/%d/status" % pid) as status:
+        for line in status:
+            if line.startswith(field + ":"):
+                return int(line.split()[1])
+    raise AssertionError("no %s for %d" % (field, pid))
 
 
 class AutoRegisterTest(unittest.TestCase):

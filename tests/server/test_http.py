@@ -2,13 +2,16 @@
 threads, answer modes and shutdown."""
 
 import gzip
+import select
 import socket
+import time
 import unittest
 
 from support import (RunningServer, ServerTest, header_value, read_all, read_answer,
                      search_request)
 
 from lexora import httpio
+from lexora.server import MAX_REQUESTS_PER_CONNECTION, REQUEST_SECONDS
 
 
 class QueryReadingTest(unittest.TestCase):
@@ -75,6 +78,8 @@ class RequestHandlingTest(ServerTest):
             (b"POST /wordbook/api HTTP/1.1\r\nContent-Length: 99999999\r\n\r\n", 413),
             (b"POST /wordbook/api HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n", 501),
             (b"GET / HTTP/1.1\r\nContent-Length: ten\r\n\r\n", 400),
+            (b"GET / HTTP/1.1\r\nContent-Length: \xb2\r\n\r\n", 400),        # a digit, not ASCII
+            (b"GET / HTTP/1.1\r\nContent-Length: \xc2\xb2\r\n\r\n", 400),
             (b"GET / HTTP/1.1\r\nContent-Length: 1\r\nContent-Length: 2\r\n\r\nab", 400),
             (b"POST /wordbook/api HTTP/1.1\r\nContent-Length: 10\r\n\r\nabc", 400),
             (b"GET /nowhere HTTP/1.1\r\n\r\n", 404),
@@ -95,6 +100,34 @@ class RequestHandlingTest(ServerTest):
                 head, body = read_answer(sock)
                 self.assertIn("Connection: keep-alive", head)
                 self.assertIn(("<![CDATA[%s]]>" % word).encode(), body)
+
+    def test_the_last_answer_of_a_long_connection_says_close(self):
+        count = MAX_REQUESTS_PER_CONNECTION
+        with self.server.connect() as sock:
+            heads = []
+            for _ in range(count):
+                sock.sendall(b"GET /softupdate HTTP/1.1\r\nHost: x\r\n\r\n")
+                heads.append(read_answer(sock)[0])
+            self.assertEqual(sock.recv(1), b"")
+        self.assertIn("Connection: keep-alive", heads[-2])
+        self.assertIn("Connection: close", heads[-1])
+
+    def test_a_request_must_arrive_whole_in_time(self):
+        # A byte every second keeps every single read short; the request
+        # as a whole still gets its time bound.
+        with self.server.connect() as sock:
+            sock.settimeout(REQUEST_SECONDS + 15)
+            start = time.monotonic()
+            sock.sendall(b"GET /search?q=apple HTTP/1.1\r\nX-Slow: ")
+            answer = b""
+            while not answer and time.monotonic() - start < REQUEST_SECONDS + 10:
+                sock.sendall(b"a")
+                readable, _, _ = select.select([sock], [], [], 1.0)
+                if readable:
+                    answer = read_all(sock)
+        self.assertTrue(answer.startswith(b"HTTP/1.1 408 "), answer[:60])
+        self.assertLess(time.monotonic() - start, REQUEST_SECONDS + 5)
+        self.assertEqual(self.server.get("/softupdate")[0], 200)
 
     def test_a_slow_client_does_not_block_others(self):
         with self.server.connect() as slow:

@@ -55,9 +55,10 @@ class RequestCostTest(unittest.TestCase):
     ENGLISH = ("good morning thank you very much hello world apple " * 30)[:1023]
     CHINESE = ("你好世界早上好我爱中国老师很好" * 80)[:1023]
 
-    def work(self, extra):
+    def work(self, extra, phrases=0):
         """SQLite virtual-machine steps (in thousands) of the requests, with
-        extra headwords that none of them asks for."""
+        extra headwords that none of them asks for, and phrases that hold
+        a word the searches ask for."""
         folder = tempfile.mkdtemp(prefix="lexora-cost-")
         try:
             for name in ("english.tsv", "chinese.tsv"):
@@ -65,6 +66,9 @@ class RequestCostTest(unittest.TestCase):
             with open(os.path.join(folder, "more.tsv"), "w", encoding="utf-8") as out:
                 for line in filler(extra):
                     out.write(line)
+                for number in range(phrases):
+                    out.write("good %s\t\tn. 好%d\n" % ("".join(
+                        "qxz"[int(d) % 3] for d in str(number)), number))
             dictionary = Dictionary([folder], os.path.join(folder, "cache"), background=False)
             steps = [0]
 
@@ -84,6 +88,12 @@ class RequestCostTest(unittest.TestCase):
 
     def test_cost_does_not_grow_with_the_table(self):
         small, large = self.work(1000), self.work(40000)
+        self.assertLess(large, small * 1.2 + 5, (small, large))
+
+    def test_cost_does_not_grow_with_the_phrases_of_a_word(self):
+        # A search lists the best few phrases of its word, read first from
+        # the index, however many phrases hold the word.
+        small, large = self.work(1000, phrases=20), self.work(1000, phrases=3000)
         self.assertLess(large, small * 1.2 + 5, (small, large))
 
 

@@ -7,12 +7,16 @@ removals purged; a flagged remove asks for another exchange)."""
 
 import hashlib
 import os
+import shutil
 import sqlite3
+import tempfile
+import threading
 import time
 import unittest
 import xml.etree.ElementTree as ET
 
-from support import RunningServer
+import support
+from support import RunningServer, TestState
 
 ADDED, REMOVED, SYNCED = 31, 43, 88
 # Modification times far from the server's own clock (which stamps
@@ -193,6 +197,18 @@ class WordbookTest(unittest.TestCase):
                 self.assertEqual(b.words(), expected)
                 self.assertEqual(self.server_words(name), expected)
 
+    def test_a_word_removed_and_added_again_within_a_second_stays(self):
+        # The removal's stamp lies past the handset's clock; the add still
+        # came after it, since the handset had learnt of the removal.
+        a = Device(self.server, login(self.server, "readd"))
+        a.add("w", "一", when=NOW)
+        a.sync()
+        a.remove("w")
+        a.sync()
+        a.add("w", "二", when=NOW)
+        a.sync()
+        self.assertEqual((a.words(), self.server_words("readd")), ({"w": "二"}, {"w": "二"}))
+
     def test_removal_after_sync_wins_over_an_older_add(self):
         a, b = self.devices("older")
         a.add("pear", "梨", when=NOW - 2 * DAY)
@@ -237,6 +253,11 @@ class WordbookTest(unittest.TestCase):
             (b"data=<other><localtimestamp>0</localtimestamp></other>", 400),
             (b"data=" + (b'<!DOCTYPE a [<!ENTITY e "x">]><actionlist><localtimestamp>0'
                          b'</localtimestamp></actionlist>'), 400),
+            # The same in UTF-16, where the raw bytes never spell "<!DOCTYPE".
+            (b"data=" + ('<?xml version="1.0" encoding="UTF-16"?><!DOCTYPE a [<!ENTITY e '
+                         '"never">]><actionlist><localtimestamp>0</localtimestamp><action '
+                         'type="add"><word>&e;</word><trans>x</trans><modifytime>1'
+                         '</modifytime></action></actionlist>').encode("utf-16"), 400),
             (b"<actionlist><localtimestamp>0</localtimestamp></actionlist>", 400),  # no data=
             (b"data=" + b"x" * (1 << 20), 413),
         ]
@@ -250,13 +271,8 @@ class WordbookTest(unittest.TestCase):
         a = Device(self.server, login(self.server, "expired"))
         a.add("old", "旧")
         a.sync()
-        db = sqlite3.connect(os.path.join(self.server.state, "lexora.db"))
-        try:
-            db.execute("update sessions set last_used = last_used - 31 * 86400 where token = ?",
-                       (hashlib.sha256(a.cookie.encode()).hexdigest(),))
-            db.commit()
-        finally:
-            db.close()
+        self.server.store.sql("update sessions set last_used = last_used - 31 * 86400 "
+                              "where token = ?", hashlib.sha256(a.cookie.encode()).hexdigest())
         a.add("new", "新")
         body = b"data=" + a.action_list().encode()
         for cookie in (a.cookie, "not-a-session", None):
@@ -273,11 +289,123 @@ class WordbookTest(unittest.TestCase):
         a.add("x" * 300, "too long a word")
         a.add("", "empty word")
         a.sync()
-        self.assertEqual(self.server_words("skips"), {"good": "好"})
+        # A modification time in other than ASCII digits reads as 0.
+        status, _, body = post(self.server, a.cookie, (
+            "data=<actionlist><localtimestamp>0</localtimestamp><action type=\"add\">"
+            "<word>odd</word><trans>奇</trans><modifytime>\u00b2</modifytime></action>"
+            "</actionlist>").encode())
+        self.assertEqual(status, 200, body)
+        self.assertIn(b"<modifytime>0</modifytime>", body)
+        self.assertEqual(self.server_words("skips"), {"good": "好", "odd": "奇"})
         b = Device(self.server, login(self.server, "skips"))
         b.svrtime = 10 ** 15                           # a timestamp this server never gave
         b.sync()
-        self.assertEqual(b.words(), {"good": "好"})
+        self.assertEqual(b.words(), {"good": "好", "odd": "奇"})
+
+
+class OldStateFileTest(unittest.TestCase):
+    """A state file of the first schema (account column "user", sessions
+    without ids) is upgraded in place at the start: accounts, sessions and
+    words stay."""
+
+    OLD_SCHEMA = """
+        create table users(id integer primary key, name text unique not null,
+            salt blob not null, hash blob not null, created integer not null,
+            clock integer not null default 0);
+        create table sessions(token text primary key, user integer not null,
+            last_used integer not null);
+        create table words(user integer not null, word text not null, phonetic text not null,
+            trans text not null, modtime integer not null, removed integer not null,
+            changed integer not null, primary key(user, word));
+        create index words_changed on words(user, changed);"""
+
+    def test_upgrade_keeps_everything(self):
+        folder = tempfile.mkdtemp(prefix="lexora-old-state-")
+        db = sqlite3.connect(os.path.join(folder, "lexora.db"))
+        db.executescript(self.OLD_SCHEMA)
+        salt = b"0123456789abcdef"
+        digest = hashlib.md5(b"olga").hexdigest().encode()
+        db.execute("insert into users values(1, 'olga', ?, ?, 0, 5000)",
+                   (salt, hashlib.scrypt(digest, salt=salt, n=1 << 14, r=8, p=1, dklen=32)))
+        db.execute("insert into sessions values(?, 1, ?)",
+                   (hashlib.sha256(b"old-session").hexdigest(), int(time.time())))
+        db.executemany("insert into words values(1, ?, '', ?, ?, ?, ?)",
+                       [("kept", "留", 100, 0, 4000), ("gone", "", 101, 1, 5000)])
+        db.commit()
+        db.close()
+        server = RunningServer(state=SqliteFolder(folder))
+        try:
+            device = Device(server, "old-session")
+            device.sync()
+            self.assertEqual(device.words(), {"kept": "留"})
+            login(server, "olga")                 # the password still holds
+        finally:
+            server.stop()
+            shutil.rmtree(folder, ignore_errors=True)
+
+
+class SqliteFolder:
+    """The state arguments of an SQLite folder made by a test."""
+
+    def __init__(self, folder):
+        self.folder = folder
+        self.args = ["--state", folder]
+
+
+@unittest.skipUnless(support.STATE_KIND == "postgresql", "a database server restarts")
+class DatabaseRestartTest(unittest.TestCase):
+
+    def test_exchanges_go_on_after_the_database_restarts(self):
+        server = RunningServer("--auto-register")
+        try:
+            device = Device(server, login(server, "restart"))
+            device.add("before", "前")
+            device.sync()
+            support.postgresql_cluster().restart()
+            device.add("after", "后")
+            device.sync()                  # on new connections, no failure
+            self.assertEqual(device.words(), {"before": "前", "after": "后"})
+        finally:
+            server.stop()
+
+
+class SharedStoreTest(unittest.TestCase):
+    """Two server processes on one store: any of them serves any handset,
+    and exchanges of one account that run at the same moment through
+    either of them are applied one after the other, none lost."""
+
+    def test_concurrent_exchanges_through_two_processes(self):
+        state = TestState()
+        servers = [RunningServer("--auto-register", state=state) for _ in range(2)]
+        try:
+            devices = [Device(servers[n % 2], login(servers[(n + 1) % 2], "shared"))
+                       for n in range(6)]
+            for number, device in enumerate(devices):
+                for word in range(15):
+                    device.add("d%d-%d" % (number, word), "t")
+            start = threading.Barrier(len(devices))
+            failures = []
+
+            def exchange(device):
+                start.wait()
+                try:
+                    device.sync()
+                except Exception as err:       # reported below
+                    failures.append(err)
+            threads = [threading.Thread(target=exchange, args=(d,)) for d in devices]
+            for thread in threads:
+                thread.start()
+            for thread in threads:
+                thread.join(timeout=120)
+            self.assertEqual(failures, [])
+            everything = {"d%d-%d" % (n, w) for n in range(6) for w in range(15)}
+            for device in devices:
+                device.sync()
+                self.assertEqual(set(device.words()), everything)
+        finally:
+            for server in servers:
+                server.stop()
+            state.remove()
 
 
 if __name__ == "__main__":
