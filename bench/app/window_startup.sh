@@ -13,7 +13,7 @@
 #   bench/app/window_startup.sh [BUILD_DIR] [RUNS]
 #
 # Needs Xvfb, the build's x_first_frame, and goldendict for the peer
-# (apt-get install --no-install-recommends goldendict); without it only
+# (scripts/setup installs it); without it only
 # the handset is measured.
 set -euo pipefail
 build="${1:-build/dev}"

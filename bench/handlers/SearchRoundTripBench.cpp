@@ -35,9 +35,8 @@ using namespace lexora;
 int gPages = 0;
 
 platform::LResult viewProc(platform::Hwnd w, std::uint32_t msg, platform::WParam wParam, platform::LParam lParam) {
-  if (msg == SearchReplyHandler::kPageReadyMessage) {
-    PageRenderer::releaseHandedOverPage(reinterpret_cast<char*>(wParam));
-    ++gPages;
+  if (msg == UM_PAGE_READY) {
+    ++gPages;  // the page goes with the message
     return 0;
   }
   return platform::defWindowProc(w, msg, wParam, lParam);

@@ -63,8 +63,8 @@ std::string listPage(int items) {
 void BM_ShowEntryPage(benchmark::State& state) {
   HtmlView& view = bench().at(static_cast<int>(state.range(0)));
   // The same page, told apart by a comment: parsed anew every time.
-  const std::string pages[] = {std::string(bench().renderer.pageHtml()) + "<!-- 1 -->",
-                               std::string(bench().renderer.pageHtml()) + "<!-- 2 -->"};
+  const std::string pages[] = {bench().renderer.pageHtml() + "<!-- 1 -->",
+                               bench().renderer.pageHtml() + "<!-- 2 -->"};
   std::size_t i = 0;
   for (auto _ : state) {
     view.showUtf8Page(pages[i++ % 2].c_str());
@@ -78,9 +78,9 @@ BENCHMARK(BM_ShowEntryPage)->Arg(240)->Arg(480)->Unit(benchmark::kMillisecond);
 // word: taken up from the page before, laid out and painted.
 void BM_ShowSameEntryPage(benchmark::State& state) {
   HtmlView& view = bench().at(static_cast<int>(state.range(0)));
-  const char* page = bench().renderer.pageHtml();
+  const std::string page = bench().renderer.pageHtml();
   for (auto _ : state) {
-    view.showUtf8Page(page);
+    view.showUtf8Page(page.c_str());
     paint(view);
   }
 }
@@ -88,7 +88,7 @@ BENCHMARK(BM_ShowSameEntryPage)->Arg(240)->Arg(480)->Unit(benchmark::kMillisecon
 
 void BM_PaintEntryPage(benchmark::State& state) {
   HtmlView& view = bench().at(static_cast<int>(state.range(0)));
-  view.showUtf8Page(bench().renderer.pageHtml());
+  view.showUtf8Page(bench().renderer.pageHtml().c_str());
   for (auto _ : state) paint(view);
 }
 BENCHMARK(BM_PaintEntryPage)->Arg(240)->Arg(480)->Unit(benchmark::kMillisecond);

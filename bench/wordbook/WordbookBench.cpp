@@ -48,7 +48,7 @@ public:
   void reopen() {
     owned_ = std::make_unique<WordbookStore>();
     owned_->setDirectory(platform::text::toUtf16(folder_));
-    owned_->openStore();
+    if (owned_->openStore() != StoreResult::Ok) std::abort();
   }
   WordbookStore& store() { return *owned_; }
   static std::string word(int i) {

@@ -62,10 +62,10 @@ public:
     area.bottom = std::min(area.bottom, display::softKeyBarRect().top);
     frame = createWindow({.className = "bench-frame", .style = WS_VISIBLE | WS_CLIPCHILDREN, .rect = area});
     store.setDirectory(text::toUtf16(program + "wordbook"));
-    store.openStore();
+    if (store.openStore() != StoreResult::Ok) std::abort();
     fill(words);
     // Opened again, as at the next start, so that the file has its indexes.
-    store.openStore();
+    if (store.openStore() != StoreResult::Ok) std::abort();
   }
   ~BenchHandset() {
     display::close();

@@ -36,7 +36,7 @@ void fillTexts(Hwnd dialog) {
 }
 
 // From (screen width / 10, (screen height - bar height) / 10) down: each
-// control keeps its own size and sits Spacing below the one above.
+// control keeps its own size and sits `spacing` below the one above.
 void placeColumn(Hwnd dialog) {
   const ProgramValues& v = programValues();
   const int x = v.screenWidth / 10;

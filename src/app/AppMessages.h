@@ -1,17 +1,11 @@
-// The private window messages of the main window and the frame that no
-// other folder defines, and the fixed identifiers of the frame's windows.
-// The messages of the worker (UM_NET_STATUS), the toolkit (UM_SHOW_STATUS,
-// UM_RESTORE_FOCUS, UM_OPEN_DOWNLOAD), the update check (UM_UPDATE_REPLY)
-// and the wordbook (UM_WB_*, UM_OPEN_IN_DICTIONARY) live with their senders.
+// The fixed identifiers of the frame's windows. The window messages of the
+// main window and the frame (UM_UPDATE_RESULT and the others) are in
+// files/WindowMessages.h.
 #pragma once
 
-#include <cstdint>
+#include "files/WindowMessages.h"
 
 namespace lexora {
-
-// Frame → main window (sent): wParam 1 a newer version exists, its download
-// address (UTF-8, zero-terminated) in lParam; wParam 0 none.
-inline constexpr std::uint32_t UM_UPDATE_RESULT = 1340;
 
 // The frame and the windows it owns.
 inline constexpr int kFrameId = 2009;

@@ -113,11 +113,15 @@ void Frame::makeTabRow() {
   setWindowZOrder(titleStrip_.window(), kHwndBottom);
 }
 
+// A wordbook that does not open leaves the rest of the program working, so
+// the start goes on: the wordbook page and the add command word what they
+// show by the store's health(), and every later store call reports its own
+// failure.
 void Frame::openStore() {
   store_.setDirectory(programPath(u"wordbook"));  // "wordbook\lexorawb.db" in the program folder
   store_.setNotificationWindow(window_);
   store_.setNetworkWorker(worker_.get());
-  store_.openStore();
+  static_cast<void>(store_.openStore());
 }
 
 // Detail view, dictionary page, translation page, wordbook page: each over
@@ -193,8 +197,9 @@ void Frame::restoreFocus() {
   }
 }
 
-// Layout steps 1 to 5: the frame, the overlays over its whole client
-// area, the pages below the tab row, the title strip along the row.
+// Moves the frame, then lays out the overlays, the wait bar and the notice
+// popup over its whole client area, the pages below the tab row and the
+// title strip along the row.
 void Frame::layout(const Rect& rect) {
   if (window_ == kNoWindow) return;
   moveWindow(window_, rect, true);

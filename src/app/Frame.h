@@ -40,12 +40,12 @@ class Frame;
 class WordbookOverlays {
 public:
   virtual ~WordbookOverlays() = default;
-  // Creation step 5: the login page over the frame's client area, filled
-  // from the stored account.
+  // Made with the frame, after the wait bar: the login page over the
+  // frame's client area, filled from the stored account.
   virtual void createLoginPage(Frame& frame, const platform::Rect& client) = 0;
-  // Creation step 6: the word detail view (id 3).
+  // Made with the frame, before its pages: the word detail view (id 3).
   virtual void createDetailView(Frame& frame, const platform::Rect& client) = 0;
-  // Layout step 2.
+  // Lays the overlays out over the frame's whole client area `client`.
   virtual void layout(const platform::Rect& client) = 0;
   // The login page's focus target while it shows, else kNoWindow.
   virtual platform::Hwnd loginFocus() const = 0;
@@ -86,7 +86,7 @@ public:
   // Stops the worker and releases the pages (the main window is going).
   void shutdown();
 
-  // ---- Sizes, from the unit U = TextHeight + Spacing ----
+  // ---- Sizes, from the unit U = textHeight + spacing (ProgramValues) ----
   static int tabBarHeight(int unit) { return unit * 27 / 19; }
   static int narrowTabWidth(int unit) { return unit * 58 / 19; }
   static int wordbookTabWidth(int unit) { return unit * 68 / 19; }

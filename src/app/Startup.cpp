@@ -35,20 +35,22 @@ constexpr std::size_t kMaxProgramPath = 260;  // units of the program folder
 std::u16string gTitle;
 std::string gClassName;
 
-// The program's accelerator table 2.
+// The main window's accelerators: Ctrl+Q quits, Ctrl+A selects all text of
+// the focused box.
 constexpr Accelerator kAccelerators[] = {
     {FVIRTKEY | FCONTROL, 'Q', res::IDC_ACCEL_QUIT},
     {FVIRTKEY | FCONTROL, 'A', res::IDC_ACCEL_SELECT_ALL},
 };
 
-// Step 2: a resource string read into a buffer of 100 units.
+// A resource string (the title, the class name) read into a buffer of 100
+// units.
 std::u16string loadName(int id) {
   char16_t buffer[kNameBuffer];
   resource::loadString(id, buffer, kNameBuffer);
   return buffer;
 }
 
-// Step 3: when another copy runs, it is brought to the front and this one
+// When another copy runs, it is brought to the front and this one
 // ends. The running copy answers a later one by showing and activating its
 // main window.
 bool anotherCopyRuns(const std::string& deviceFolder) {
@@ -67,8 +69,8 @@ bool anotherCopyRuns(const std::string& deviceFolder) {
   return true;
 }
 
-// Steps 4 to 6: the class, the main window (which makes its menu bar while
-// it is created) and the main window shortened by the menu bar.
+// Registers the class, makes the main window (which makes its menu bar
+// while it is created) and shortens the window by the menu bar.
 Hwnd createMainWindow() {
   if (!registerClass({.name = gClassName, .proc = mainWindowProc, .style = CS_HREDRAW | CS_VREDRAW,
                       .background = 0xFFFFFF}))
@@ -84,8 +86,8 @@ Hwnd createMainWindow() {
   return window;
 }
 
-// Steps 7 and 8: the text height of the window's font, the screen size, the
-// spacing, the size class and the layout table.
+// The screen measurements: the text height of the window's font, the screen
+// size, the size class, and the spacing and layout table of that class.
 void measureScreen(Hwnd window) {
   ProgramValues& values = programValues();
   values.textHeight = getWindowDc(window).font().height();
@@ -96,8 +98,8 @@ void measureScreen(Hwnd window) {
   values.metrics = layoutMetricsFor(values.bigScreen);
 }
 
-// Step 9: the folder of the program file, at most 260 units, ending with
-// the separator.
+// The program folder: the folder of the program file (or of `given`), at
+// most 260 units, ending with the separator.
 std::u16string findProgramDirectory(const std::u16string& given) {
   std::u16string path = given.empty() ? text::toUtf16(fs::programDirectory()) : given;
   if (path.size() > kMaxProgramPath) path.resize(kMaxProgramPath);
@@ -106,10 +108,10 @@ std::u16string findProgramDirectory(const std::u16string& given) {
 }
 
 
-// After step 10: the temporaries that saves cut short in an earlier run
-// left in the program folder go. Only the program's own names: its four
-// record files, the pronunciation, and the start page and logo that the
-// settings name now.
+// Once the settings are read: the temporaries that saves cut short in an
+// earlier run left in the program folder go. Only the program's own names:
+// its four record files, the pronunciation, and the start page and logo
+// that the settings name now.
 void removeLeftoverSaves(const std::u16string& programDirectory) {
   const ConfigRecord& config = programConfig();
   std::vector<std::string> names(std::begin(kSavedProgramFiles), std::end(kSavedProgramFiles));
@@ -121,42 +123,44 @@ void removeLeftoverSaves(const std::u16string& programDirectory) {
 // Shown over the frame when the program folder takes no writes.
 constexpr char16_t kFolderNotWritable[] = u"存储空间已满或只读，设置和记录无法保存";
 
-// Also after step 10: the settings just read are written straight back,
-// which tells whether the program folder takes writes at all (a full or
-// read-only storage) while the user can still be told; at the end of the
-// run there is no screen left to say it on. The file keeps its bytes either
-// way (a failed write leaves the old file).
+// Also once the settings are read: they are written straight back, which
+// tells whether the program folder takes writes at all (a full or read-only
+// storage) while the user can still be told; at the end of the run there is
+// no screen left to say it on. The file keeps its bytes either way (a
+// failed write leaves the old file).
 bool programFolderTakesWrites(const std::u16string& programDirectory) { return saveConfig(programDirectory); }
 
-// After step 15: the error popup over the frame, once the loop runs.
+// Once the frame is made: the error popup over it, posted so that it shows
+// once the loop runs.
 void reportFolderNotWritable() {
   if (Frame* frame = programFrame())
     postMessage(frame->window(), UM_SHOW_STATUS, reinterpret_cast<WParam>(kFolderNotWritable), STATUS_ERROR);
 }
 
-// Step 13: the text-box context menu; its "通过短信发送" opens a new text
-// message.
+// The text-box context menu; its "通过短信发送" opens a new text message.
 void fillTextMenuStep() {
   fillTextMenu();
   setTextMessageSender([](std::u16string_view text) { sendAsTextMessage(text); });
 }
 
-// Step 14: the pictures of the message popups.
+// The pictures of the message popups.
 void loadPopupImagesStep() { loadPopupImages(); }
 
-// Step 15: the frame over the main window's client area, with its tabs,
+// The frame over the main window's client area, with its tabs,
 // pages and network worker, and the wordbook's login page and detail view.
 void createFrame(Hwnd mainWindow) {
   installWordbookOverlays();
   createProgramFrame().create(mainWindow, getClientRect(mainWindow));
 }
 
-// Step 16.
+// The offline dictionary "lxdict.lxd" in the program folder (closed when it
+// is missing).
 void openOfflineDictionary() {
   offlineDictionary().open(text::toUtf8(programPath(u"lxdict.lxd")));
 }
 
-// Step 17: the dictionary page keeps the history and saves it when it goes.
+// The query history "hist.txt": the dictionary page keeps it and saves it
+// when it goes.
 void openQueryHistory() { dictionaryPage().openHistory(programPath(u"hist.txt")); }
 
 }  // namespace
@@ -168,43 +172,43 @@ DictionaryFile& offlineDictionary() {
 
 namespace {
 
-// Steps 1 to 19 themselves (startProgram shows the wait cursor around them).
+// The start-up itself, in order (startProgram shows the wait cursor around
+// it).
 bool startSteps(Instance instance, const StartupOptions& options, int& exitCode) {
   exitCode = 0;
   ProgramValues& values = programValues();
-  values.instance = instance;                      // step 1
+  values.instance = instance;
   controls::registerControls();
   res::installResources();
-  gTitle = loadName(res::IDS_APP_TITLE);           // step 2
+  gTitle = loadName(res::IDS_APP_TITLE);
   gClassName = text::toUtf8(loadName(res::IDS_APP_CLASS));
-  if (anotherCopyRuns(options.deviceFolder)) return false;  // step 3
-  Hwnd window = createMainWindow();                // steps 4-6
+  if (anotherCopyRuns(options.deviceFolder)) return false;
+  Hwnd window = createMainWindow();
   if (window == kNoWindow) {
     instance::release();
     return false;
   }
-  measureScreen(window);                           // steps 7-8
-  values.programDirectory = findProgramDirectory(options.programDirectory);  // step 9
-  loadConfig(values.programDirectory);             // step 10
+  measureScreen(window);
+  values.programDirectory = findProgramDirectory(options.programDirectory);
+  loadConfig(values.programDirectory);
   removeLeftoverSaves(values.programDirectory);
   const bool writable = programFolderTakesWrites(values.programDirectory);
-  loadStats(values.programDirectory);              // step 11
-  readDeviceImei();                                // step 12
-  fillTextMenuStep();                              // step 13
-  loadPopupImagesStep();                           // step 14
-  createFrame(window);                             // step 15
+  loadStats(values.programDirectory);
+  readDeviceImei();
+  fillTextMenuStep();
+  loadPopupImagesStep();
+  createFrame(window);
   if (!writable) reportFolderNotWritable();
-  openOfflineDictionary();                         // step 16
-  openQueryHistory();                              // step 17
-  updateWindow(window);                            // step 18
-  programStats().increment(StatCounter::AppLaunch);  // step 19
+  openOfflineDictionary();
+  openQueryHistory();
+  updateWindow(window);
+  programStats().increment(StatCounter::AppLaunch);
   return true;
 }
 
 }  // namespace
 
-// The wait cursor shows from the first step until step 19 is done, whether
-// start-up succeeds or not.
+// The wait cursor shows for the whole start-up, whether it succeeds or not.
 bool startProgram(Instance instance, const StartupOptions& options, int& exitCode) {
   display::setBusyCursor(true);
   bool started = startSteps(instance, options, exitCode);

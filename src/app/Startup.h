@@ -28,15 +28,16 @@ struct StartupOptions {
   std::string deviceFolder;
 };
 
-// Steps 1 to 19. Returns true when the program is up and its loop should
-// run; false when it must end at once with `exitCode` (another copy runs, or
-// the main window could not be made).
+// Everything before the message loop, in the order above. Returns true when
+// the program is up and its loop should run; false when it must end at once
+// with `exitCode` (another copy runs, or the main window could not be made).
 bool startProgram(platform::Instance instance, const StartupOptions& options, int& exitCode);
 
-// Step 20: the message loop with the accelerator table. Returns the quit code.
+// The message loop with the accelerator table. Returns the quit code.
 int runMainLoop();
 
-// Step 21: saves the settings and the statistics.
+// After the loop: saves the settings and the statistics, then releases the
+// frame and the running-copy lock.
 void finishProgram();
 
 // All of it.

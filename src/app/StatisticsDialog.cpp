@@ -36,7 +36,7 @@ void showLines(Hwnd dialog) {
   for (int i = 0; i < 5; ++i) dialog::setDlgItemText(dialog, kLineIds[i], lines[i]);
 }
 
-// Five lines of height h = Spacing + TextHeight at equal gaps g, the button
+// Five lines of height h = spacing + textHeight at equal gaps g, the button
 // centred in the sixth row.
 void placeControls(Hwnd dialog) {
   const ProgramValues& v = programValues();

@@ -192,7 +192,6 @@ void DictionaryFile::close() {
   view_ = {};
   enBlock_.clear();
   zhBlock_.clear();
-  suggestions_.clear();
   suggestionCount_ = 0;
   enIndexComplete_ = zhIndexComplete_ = false;
 }

@@ -13,8 +13,8 @@
 // allocate more than the file holds.
 #pragma once
 
+#include <array>
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -114,8 +114,9 @@ public:
   bool indexComplete(Direction d) const {
     return d == DIRECTION_CHINESE ? zhIndexComplete_ : enIndexComplete_;
   }
-  // The records behind the words of the last suggestion lookup, in order.
-  std::span<const BlockRecord> suggestionRecords() const { return {suggestions_.data(), suggestionCount_}; }
+  // The records behind the words of the last suggestion lookup, in order
+  // (decoded on each call: the reader keeps only where they lie).
+  std::vector<BlockRecord> suggestionRecords() const;
 
   // Bytes held by the two indexes.
   std::size_t indexMemory() const;
@@ -151,7 +152,8 @@ private:
   bool readEntry(Direction d, int offset, int length, std::u16string& out);
   int findBlockOf(Direction d, std::u16string_view query) const;
   int searchView(std::u16string_view query, int* start) const;
-  void keepSuggestions(const WordSpan* gathered, std::size_t count, std::u16string_view query);
+  void keepSuggestions(const WordSpan* gathered, std::size_t count, std::u16string_view query,
+                       std::vector<std::u16string>& list);
   void releaseLargeView();
 
   // Most records a block view keeps room for after use; a corrupt length
@@ -164,9 +166,9 @@ private:
   Index enIndex_, zhIndex_;
   std::vector<WordSpan> view_;  // the words of the block a lookup searches
   std::vector<BlockRecord> enBlock_, zhBlock_;
-  // The suggestion records are the first suggestionCount_ of suggestions_;
-  // the rest keep their strings' room for the next lookup.
-  std::vector<BlockRecord> suggestions_;
+  // Where the words of the last suggestion lookup lie: the first
+  // suggestionCount_ of suggestions_.
+  std::array<WordSpan, kSuggestionLimit> suggestions_{};
   std::size_t suggestionCount_ = 0;
   bool enIndexComplete_ = false, zhIndexComplete_ = false;
 };

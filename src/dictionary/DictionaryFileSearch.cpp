@@ -6,45 +6,132 @@
 #include "dictionary/DictionaryFile.h"
 #include "dictionary/Utf8Units.h"
 
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace lexora {
+namespace {
+
+// True when no byte has its high bit set; eight bytes at a time.
+bool allAscii(std::string_view bytes) {
+  std::uint64_t any = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    std::uint64_t eight;
+    std::memcpy(&eight, bytes.data() + i, 8);
+    any |= eight;
+  }
+  for (; i < bytes.size(); ++i) any |= static_cast<unsigned char>(bytes[i]);
+  return (any & 0x8080808080808080ull) == 0;
+}
+
+char16_t lowerAscii(unsigned char c) { return static_cast<char16_t>(c >= 'A' && c <= 'Z' ? c + 32 : c); }
+
+// The comparison of compareWordUtf8, with the ASCII bytes at the front of
+// the word compared straight; from the first other byte on the word is
+// decoded as before (an ASCII byte is one unit, so both resume in step).
+int compareWordBytes(std::u16string_view query, std::string_view word) {
+  const std::size_t n = query.size() < word.size() ? query.size() : word.size();
+  std::size_t i = 0;
+  for (; i < n; ++i) {
+    const auto b = static_cast<unsigned char>(word[i]);
+    if (b >= 0x80) return compareWordUtf8(query.substr(i), word.substr(i));
+    const char16_t unit = lowerAscii(b);
+    if (query[i] != unit) return query[i] < unit ? -1 : 1;
+  }
+  if (i < query.size()) return 1;
+  return i < word.size() ? -1 : 0;
+}
+
+// wordContains on a word of ASCII bytes, without decoding it: decoding
+// ASCII gives the same units, and they lower as A-Z only.
+bool asciiWordContains(std::string_view word, std::u16string_view query) {
+  if (query.empty()) return true;
+  if (query.size() > word.size()) return false;
+  for (std::size_t start = 0; start + query.size() <= word.size(); ++start) {
+    std::size_t i = 0;
+    while (i < query.size() && lowerAscii(static_cast<unsigned char>(word[start + i])) == query[i]) ++i;
+    if (i == query.size()) return true;
+  }
+  return false;
+}
+
+// Replaces `out` with the units of ASCII bytes, eight at a time where the
+// processor can.
+void assignAscii(std::u16string& out, std::string_view bytes) {
+  out.resize(bytes.size());
+  char16_t* to = out.data();
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 8 <= bytes.size(); i += 8) {
+    __m128i eight = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes.data() + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_unpacklo_epi8(eight, _mm_setzero_si128()));
+  }
+#endif
+  for (; i < bytes.size(); ++i) to[i] = static_cast<unsigned char>(bytes[i]);
+}
+
+}  // namespace
 
 int DictionaryFile::findBlockOf(Direction d, std::u16string_view query) const {
   const Index& idx = views(d);
   const std::uint64_t key = leadingKey(query);
   return findBlockWith(static_cast<int>(idx.records.size()), [&](int i) {
     if (key != idx.keys[i]) return key < idx.keys[i] ? -1 : 1;
-    return compareWordUtf8(query, wordOf(idx.records[i].word));
+    return compareWordBytes(query, wordOf(idx.records[i].word));
   });
 }
 
 int DictionaryFile::searchView(std::u16string_view query, int* start) const {
   return searchBlockWith(
-      static_cast<int>(view_.size()), [&](int i) { return compareWordUtf8(query, wordOf(view_[i])); }, start);
+      static_cast<int>(view_.size()), [&](int i) { return compareWordBytes(query, wordOf(view_[i])); }, start);
 }
 
-// Decodes the gathered words and keeps, in order, those that contain the
-// query. Words are decoded on the stack (a long one in a string of its own);
-// the kept ones go into the strings of earlier lookups, reusing their room.
-void DictionaryFile::keepSuggestions(const WordSpan* gathered, std::size_t count, std::u16string_view query) {
+// Keeps, in order, the gathered words that contain the query: their places
+// in suggestions_ and their units in `list` (whose strings of earlier
+// lookups are reused). A word of ASCII bytes is tested where it lies and
+// only decoded when kept; another is decoded on the stack first (a long one
+// in a string of its own).
+void DictionaryFile::keepSuggestions(const WordSpan* gathered, std::size_t count, std::u16string_view query,
+                                     std::vector<std::u16string>& list) {
   constexpr std::size_t kShortWord = 128;
   char16_t shortWord[kShortWord];
   std::u16string longWord;
   std::size_t kept = 0;
   for (std::size_t i = 0; i < count; ++i) {
     std::string_view bytes = wordOf(gathered[i]);
-    char16_t* units = shortWord;
-    if (bytes.size() > kShortWord) {
-      longWord.resize(bytes.size());
-      units = longWord.data();
+    const bool ascii = allAscii(bytes);
+    std::u16string_view word;
+    if (ascii) {
+      if (!asciiWordContains(bytes, query)) continue;
+    } else {
+      char16_t* units = shortWord;
+      if (bytes.size() > kShortWord) {
+        longWord.resize(bytes.size());
+        units = longWord.data();
+      }
+      word = std::u16string_view(units, decodeUtf8To(bytes, units));
+      if (!wordContains(word, query)) continue;
     }
-    std::u16string_view word(units, decodeUtf8To(bytes, units));
-    if (!wordContains(word, query)) continue;
-    if (kept == suggestions_.size()) suggestions_.emplace_back();
-    BlockRecord& r = suggestions_[kept++];
-    r.word.assign(word);
-    numbersOf(gathered[i], r.offset, r.length);
+    if (kept == list.size()) list.emplace_back();
+    if (ascii) assignAscii(list[kept], bytes);
+    else list[kept].assign(word);
+    suggestions_[kept++] = gathered[i];
   }
+  list.resize(kept);
   suggestionCount_ = kept;
+}
+
+std::vector<BlockRecord> DictionaryFile::suggestionRecords() const {
+  std::vector<BlockRecord> out(suggestionCount_);
+  for (std::size_t i = 0; i < suggestionCount_; ++i) {
+    appendUtf8AsUtf16(wordOf(suggestions_[i]), out[i].word);
+    numbersOf(suggestions_[i], out[i].offset, out[i].length);
+  }
+  return out;
 }
 
 // Gathers at most 20 headwords from the query's position onwards, reading
@@ -83,10 +170,7 @@ bool DictionaryFile::suggest(const std::u16string& query, Direction direction,
     gather(0);
   }
   releaseLargeView();
-  keepSuggestions(gathered, count, query);
-  // The caller's strings are reused too.
-  list.resize(suggestionCount_);
-  for (std::size_t i = 0; i < suggestionCount_; ++i) list[i] = suggestions_[i].word;
+  keepSuggestions(gathered, count, query, list);
   return true;
 }
 
@@ -95,9 +179,14 @@ bool DictionaryFile::entryOfSuggestion(int i, Direction direction, std::u16strin
   entry.clear();
   if (i < 0 || static_cast<std::size_t>(i) >= suggestionCount_) return false;
   if (direction != DIRECTION_ENGLISH && direction != DIRECTION_CHINESE) return false;
-  const BlockRecord& r = suggestions_[static_cast<std::size_t>(i)];
-  if (headword) *headword = r.word;
-  return readEntry(direction, r.offset, r.length, entry);
+  const WordSpan w = suggestions_[static_cast<std::size_t>(i)];
+  if (headword) {
+    headword->clear();
+    appendUtf8AsUtf16(wordOf(w), *headword);
+  }
+  int offset = 0, length = 0;
+  numbersOf(w, offset, length);
+  return readEntry(direction, offset, length, entry);
 }
 
 // Detects the direction, finds the block, reads it afresh, finds the exact

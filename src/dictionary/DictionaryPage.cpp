@@ -8,8 +8,8 @@
 #include "net/NetworkWorker.h"
 #include "net/ServerSlot.h"
 #include "platform/controls.h"
+#include "platform/device.h"
 #include "platform/menubar.h"
-#include "platform/resource.h"
 #include "platform/shell.h"
 #include "platform/subclass.h"
 #include "platform/text.h"
@@ -37,26 +37,6 @@ WndProc gToggleButtonProc = nullptr;
 DictionaryPage* fromWindow(Hwnd w) { return reinterpret_cast<DictionaryPage*>(getUserData(w)); }
 
 std::u16string picture(std::u16string_view name) { return programPath(u"img\\" + std::u16string(name)); }
-
-// Menu 157 as the page's soft keys show it: "最小化" on the left, "菜单" on
-// the right with the wordbook item first. Registered here when the
-// program's resource tables do not carry it yet.
-void ensurePageMenu() {
-  if (resource::findMenu(IDM_DICTIONARY_PAGE)) return;
-  auto item = [](int id, std::u16string text) { return resource::MenuItem{.command = id, .text = std::move(text)}; };
-  resource::registerMenu(resource::Menu{
-      .id = IDM_DICTIONARY_PAGE,
-      .items = {item(res::IDC_MINIMISE, u"最小化"),
-                resource::MenuItem{.text = u"菜单",
-                                   .items = {item(IDC_DICT_WORDBOOK, kAddToWordbook),
-                                             item(res::IDC_RECOMMEND, u"推荐给好友"),
-                                             item(res::IDC_TRAFFIC, u"流量统计"),
-                                             item(res::IDC_CHECK_UPDATE, u"检查更新"),
-                                             item(res::IDC_ABOUT, u"关于"), item(res::IDC_EXIT, u"退出")}}}});
-}
-
-// A renderer text (UTF-8) as a wide string.
-std::u16string wide(const char* utf8) { return text::toUtf16(utf8 ? utf8 : ""); }
 
 }  // namespace
 
@@ -98,7 +78,7 @@ Hwnd DictionaryPage::create(Hwnd frame, const Rect& rect, int controlId) {
   view_.registerPicture(u"titleiconsmall.gif");
   view_.registerPicture(u"audio.gif");
   view_.registerPicture(programConfig().logoNameText());
-  registerPhoneticPictures(view_);
+  registerPhoneticPictures(view_, programValues().bigScreen);
   view_.loadPageFile(programPath(programConfig().startPageNameText()));
   programStats().increment(StatCounter::IndexDisplay);
   PageRenderer::instance().loadTemplate(programPath(u"template.htm"));
@@ -120,12 +100,12 @@ void DictionaryPage::createChildren() {
     previousToggle_ = setWindowProc(toggle_.window(), &DictionaryPage::toggleProc);
     gToggleButtonProc = previousToggle_;
   }
+  reach_.attach(window_, toggle_.window(), {view_.container(), view_.surface()});
 }
 
 // Menu 157, hidden until the page shows; its "菜单" popup is the page menu,
 // whose wordbook item starts greyed.
 void DictionaryPage::createMenuBar() {
-  ensurePageMenu();
   menuBar_ = menubar::create(window_, IDM_DICTIONARY_PAGE);
   if (menuBar_ == kNoWindow) return;
   showWindow(menuBar_, SW_HIDE);
@@ -160,7 +140,7 @@ void DictionaryPage::layout(const Rect& rect) {
 // view and the list.
 void DictionaryPage::applyLayout() {
   const ProgramValues& values = programValues();
-  DictionaryPageMetrics metrics{unit_, values.textHeight, values.spacing, large_};
+  DictionaryPageMetrics metrics{unit_, values.textHeight, values.spacing, large_, device::logicalDpi()};
   layout_ = layoutDictionaryPage(getClientRect(window_), metrics, toggle_.state() == kListShown);
   back_.move(layout_.back);
   forward_.move(layout_.forward);
@@ -170,6 +150,7 @@ void DictionaryPage::applyLayout() {
   showWindow(list_.container(), layout_.list.empty() ? SW_HIDE : SW_SHOW);
   toggle_.move(layout_.toggle);
   bringWindowToTop(toggle_.window());
+  reach_.setReach(layout_.toggleReach);
   notice_.move(layout_.notice);
   invalidateRect(window_, nullptr, true);
 }
@@ -280,7 +261,7 @@ LResult DictionaryPage::handle(std::uint32_t msg, WParam wParam, LParam lParam) 
     case UM_AUDIO_READY: requests_.audioReady(wParam); return 0;
     case UM_MOVE_FOCUS: moveFocus(static_cast<unsigned>(wParam)); return 0;
     case UM_HANDED_OVER: handedOver(static_cast<unsigned>(wParam)); return 0;
-    case SearchReplyHandler::kSearchFailedMessage:
+    case UM_SEARCH_FAILED:
       if (wParam == SearchReplyHandler::kSearch) searchFailed();
       return 0;
     case UM_FIRST_CONNECT: requests_.dailyPageUpdate(programStats().startDate(), large_); return 0;
@@ -346,15 +327,11 @@ LResult DictionaryPage::toggleProc(Hwnd w, std::uint32_t msg, WParam wParam, LPa
   return self->handleToggle(msg, wParam, lParam);
 }
 
-// A pen-down outside the wedge is not the toggle's; painting adds the shape.
+// Painting adds the wedge's shape. A press anywhere on the window is the
+// toggle's, the corners beside the wedge too: they lie within its reach.
 LResult DictionaryPage::handleToggle(std::uint32_t msg, WParam wParam, LParam lParam) {
   Hwnd w = toggle_.window();
   WndProc previous = previousToggle_;
-  if (msg == WM_LBUTTONDOWN) {
-    Point p = pointFromLParam(lParam);
-    Rect r = getClientRect(w);
-    if (p.x >= wedgeRowEnd(r.width(), r.height(), p.y)) return 0;
-  }
   LResult result = callWindowProc(previous, w, msg, wParam, lParam);
   if (msg == WM_PAINT && isWindow(w)) paintWedge();
   return result;
@@ -363,7 +340,7 @@ LResult DictionaryPage::handleToggle(std::uint32_t msg, WParam wParam, LParam lP
 // ---- Suggestions and entries ---------------------------------------------
 
 // The box's settle notification. A text the page placed itself (history,
-// SetQuery) was looked up already; its echo leaves the page as it is.
+// setQuery) was looked up already; its echo leaves the page as it is.
 void DictionaryPage::queryEdited() {
   std::u16string text = search_.getText();
   bool searchedOnline = onlineText_ && *onlineText_ == text;
@@ -424,7 +401,7 @@ void DictionaryPage::showEntry(std::u16string_view entry, std::u16string_view wo
   PageRenderer& renderer = PageRenderer::instance();
   auto guard = renderer.lock();
   renderer.renderLocalEntry(prepareEntry(entry).c_str(), std::u16string(word).c_str());
-  view_.showUtf8Page(renderer.pageHtml());
+  view_.showUtf8Page(renderer.pageHtml().c_str());
 }
 
 // An online search failed (the frame shows why): the page shows what the
@@ -513,8 +490,8 @@ void DictionaryPage::pageShown(bool addToHistory) {
     std::u16string word, page;
     {
       auto guard = renderer.lock();
-      word = wide(renderer.currentPhrase());
-      page = wide(renderer.pageHtml());
+      word = text::toUtf16(renderer.currentPhrase());
+      page = text::toUtf16(renderer.pageHtml());
     }
     history_.add(word, page);
   }
@@ -591,13 +568,13 @@ void DictionaryPage::toggleWordbook() {
   std::u16string text = search_.getText();
   if (text.empty()) return;
   if (wordbook_->containsWord(text)) {
-    bool removed = wordbook_->removeWord(text) == 0;
+    bool removed = wordbook_->removeWord(text) == StoreResult::Ok;
     notice_.setText(removed ? kWordRemoved : kWordNotRemoved);
   } else {
     std::u16string entry;
     if (!dictionary_ || !dictionary_->exactLookup(text, entry)) return;
     WordbookEntryParts parts = splitWordbookEntry(entry);
-    bool saved = wordbook_->addWord(text, parts.phonetic, parts.explanation) == 0;
+    bool saved = wordbook_->addWord(text, parts.phonetic, parts.explanation) == StoreResult::Ok;
     notice_.setText(saved ? kWordAdded : kWordNotSaved);
   }
   notice_.show(true);

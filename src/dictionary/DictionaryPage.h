@@ -12,6 +12,8 @@
 // the back (6006) and forward (6007) buttons, the search box (6001), the
 // result view (6002), the suggestion list (6003), the list toggle (6005)
 // and the notice strip; its soft-key bar (menu 157) shows with the page.
+// A press a few pixels beside the toggle counts as the toggle's
+// (ToggleReach).
 //
 // Window thread only. Network answers arrive as posted messages.
 #pragma once
@@ -24,9 +26,11 @@
 #include "dictionary/DictionaryFile.h"
 #include "dictionary/DictionaryPageLayout.h"
 #include "dictionary/DictionaryRequests.h"
+#include "dictionary/ToggleReach.h"
 #include "files/QueryHistory.h"
 #include "platform/menu.h"
 #include "platform/window.h"
+#include "resources/Resources.h"
 #include "ui/HtmlView.h"
 #include "ui/ImageButton.h"
 #include "ui/NoticeStrip.h"
@@ -38,16 +42,16 @@ namespace lexora {
 class NetworkWorker;
 class WordbookStore;
 
-// Control identifiers of the page's children, its menu and the menu item
-// whose text follows the wordbook.
+// Control identifiers of the page's children; its menu (157) and the menu
+// item whose text follows the wordbook are the program's resources.
 inline constexpr int IDC_DICT_SEARCH = 6001;
 inline constexpr int IDC_DICT_VIEW = 6002;
 inline constexpr int IDC_DICT_LIST = 6003;
 inline constexpr int IDC_DICT_TOGGLE = 6005;
 inline constexpr int IDC_DICT_BACK = 6006;
 inline constexpr int IDC_DICT_FORWARD = 6007;
-inline constexpr int IDM_DICTIONARY_PAGE = 157;
-inline constexpr int IDC_DICT_WORDBOOK = 32867;
+using res::IDC_DICT_WORDBOOK;
+using res::IDM_DICTIONARY_PAGE;
 
 inline constexpr char16_t kAddToWordbook[] = u"添加到单词本";
 inline constexpr char16_t kRemoveFromWordbook[] = u"从单词本删除";
@@ -168,6 +172,7 @@ private:
   HtmlView view_;
   SuggestionList list_;
   NoticeStrip notice_;
+  ToggleReach reach_;  // presses beside the toggle (after the view: goes first)
   DictionaryPageLayout layout_{};
 
   std::vector<std::u16string> words_;

@@ -24,6 +24,9 @@ DictionaryPageLayout layoutDictionaryPage(const Rect& l, const DictionaryPageMet
   const int toggleHeight = (metrics.large ? 57 : 38) * u / 19;
   const int toggleTop = bandTop + (l.bottom - bandTop - toggleHeight) / 2;
   out.toggle = {out.view.left + 1, toggleTop, out.view.left + 1 + toggleWidth, toggleTop + toggleHeight};
+  const int slop = toggleSlop(metrics.dpi);
+  out.toggleReach = {std::max(out.view.left, out.toggle.left - slop), out.toggle.top - slop, out.toggle.right + slop,
+                     out.toggle.bottom + slop};
 
   out.notice = {l.left, l.bottom - (metrics.spacing + metrics.textHeight), l.right, l.bottom};
   return out;

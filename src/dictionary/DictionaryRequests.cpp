@@ -11,8 +11,8 @@ namespace lexora {
 namespace {
 
 // A renderer text (UTF-8) as the page reads it: at most `units` UTF-16 units.
-std::u16string wideCut(const char* utf8, std::size_t units) {
-  std::u16string text = platform::text::toUtf16(utf8 ? utf8 : "");
+std::u16string wideCut(std::string_view utf8, std::size_t units) {
+  std::u16string text = platform::text::toUtf16(utf8);
   if (text.size() > units) text.resize(units);
   return text;
 }
@@ -55,7 +55,6 @@ bool DictionaryRequests::sendSearch(std::u16string_view query, int kind) {
 bool DictionaryRequests::searchOnline(std::u16string_view text) { return sendSearch(text, SearchReplyHandler::kSearch); }
 
 std::u16string DictionaryRequests::currentPhrase() const {
-  auto guard = renderer_.lock();
   return wideCut(renderer_.currentPhrase(), kMaxPhraseUnits);
 }
 
@@ -84,11 +83,7 @@ void DictionaryRequests::linkCommand(int code, std::u16string_view text) {
 // The same key again plays the file on hand; a cached key is written back
 // to "audio.mp3"; anything else is fetched.
 void DictionaryRequests::pronounce() {
-  std::u16string key;
-  {
-    auto guard = renderer_.lock();
-    key = wideCut(renderer_.speechKey(), kMaxSpeechKeyUnits);
-  }
+  const std::u16string key = wideCut(renderer_.speechKey(), kMaxSpeechKeyUnits);
   if (key.empty()) return;
   if (key == lastKey_) {
     platform::sendMessage(page_, UM_AUDIO_READY, 1, 0);

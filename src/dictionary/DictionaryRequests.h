@@ -52,7 +52,7 @@ public:
   void setFrameWindow(platform::Hwnd frame) { frame_ = frame; }
   // The player that plays pronunciations (the program's own by default).
   void setPlayer(PronunciationPlayer* player) { player_ = player; }
-  // LocalHits: the last suggestion lookup left at least one word.
+  // Whether the last suggestion lookup left at least one word.
   void setLocalHits(bool hits) { search_.setLocalHits(hits); }
 
   // The online entry of `text` as typed. False (nothing sent) when empty.

@@ -1,5 +1,10 @@
 #include "dictionary/SearchReplyHandler.h"
 
+#include <string>
+
+#include "platform/message_payload.h"
+#include "ui/HtmlView.h"
+
 namespace lexora {
 
 SearchReplyHandler::SearchReplyHandler(PageRenderer& renderer, UsageStats& stats)
@@ -14,7 +19,8 @@ void SearchReplyHandler::reset() {
 // Counts the query, renders the answer and hands a copy of the page to the
 // result view. Render and copy happen under one renderer lock, so the copy
 // is this answer's page even when the window thread renders right after.
-// A page the view cannot take (window gone, queue full) is freed here.
+// The message owns the copy: it is freed with the message even when the
+// view is gone before it arrives.
 void SearchReplyHandler::onComplete() {
   ResponseHandler::onComplete();
   stats_.increment(StatCounter::NetworkQueryTotal);
@@ -22,7 +28,7 @@ void SearchReplyHandler::onComplete() {
   if (!localHits_) stats_.increment(StatCounter::NetworkQueryForced);
   const platform::Hwnd window = callbackWindow();
   if (window == platform::kNoWindow) return;
-  std::unique_ptr<char[]> page;
+  std::string page;
   {
     auto guard = renderer_.lock();
     const char* xml = body() ? body() : "";
@@ -31,19 +37,18 @@ void SearchReplyHandler::onComplete() {
     } else {
       renderer_.renderSearchReply(xml);
     }
-    page = renderer_.copyPageForHandOver();
+    page = renderer_.pageHtml();
   }
-  if (!page) return;
-  if (platform::postMessage(window, kPageReadyMessage, reinterpret_cast<platform::WParam>(page.get()), 0)) {
-    page.release();  // the view owns it now
-  }
+  // More sentences grow the page on show: the view keeps the reader's place.
+  const platform::LParam grown = answerKind_ == kMoreSentences ? PAGE_GROWN : 0;
+  platform::postMessageWith(window, UM_PAGE_READY, std::move(page), grown);
 }
 
 // The request failed: the page shows what it has offline instead.
 void SearchReplyHandler::onError() {
   const auto window = static_cast<platform::Hwnd>(failureWindow_.load());
   if (window != platform::kNoWindow)
-    platform::postMessage(window, kSearchFailedMessage, static_cast<platform::WParam>(answerKind_.load()), 0);
+    platform::postMessage(window, UM_SEARCH_FAILED, static_cast<platform::WParam>(answerKind_.load()), 0);
 }
 
 }  // namespace lexora

@@ -3,11 +3,12 @@
 // It counts the query in the usage statistics (a forced one too when the
 // last offline lookup found nothing), has the page renderer turn the XML
 // into the entry page, and posts a copy of that page to the result view as
-// UM_PAGE_READY (wParam: the copy, which the view frees with
-// PageRenderer::releaseHandedOverPage).
+// UM_PAGE_READY: the message carries the page (a std::string, see
+// platform/message_payload.h) and frees it with itself.
 //
 // The kind says how the answer is rendered: kSearch fills the template,
-// kMoreSentences patches the example sentences of the current page. The
+// kMoreSentences patches the example sentences of the current page, which
+// goes out as that page grown (PAGE_GROWN: the view keeps its place). The
 // dictionary page sets it before it queues each request; the handler takes
 // the kind in force when the worker starts the request (reset), so an answer
 // still on its way is rendered as what it was asked as.
@@ -20,6 +21,7 @@
 #include <cstdint>
 
 #include "files/UsageStats.h"
+#include "files/WindowMessages.h"
 #include "net/ResponseHandler.h"
 #include "platform/window.h"
 #include "render/PageRenderer.h"
@@ -30,11 +32,6 @@ class SearchReplyHandler : public ResponseHandler {
 public:
   static constexpr int kSearch = 0;
   static constexpr int kMoreSentences = 1;
-  // The result view's message: a rendered page (UTF-8 copy) in wParam.
-  static constexpr std::uint32_t kPageReadyMessage = 1329;
-  // The page's message when a request failed (no connection, no answer, an
-  // answer cut short): wParam is the kind it was asked as.
-  static constexpr std::uint32_t kSearchFailedMessage = 1460;
 
   explicit SearchReplyHandler(PageRenderer& renderer = PageRenderer::instance(),
                               UsageStats& stats = programStats());
@@ -46,7 +43,8 @@ public:
   void setFailureWindow(platform::Hwnd window) { failureWindow_ = static_cast<std::uint32_t>(window); }
   void setKind(int kind) { kind_ = kind; }
   int kind() const { return kind_; }
-  // LocalHits: whether the last offline suggestion lookup left any word.
+  // Whether the last offline suggestion lookup left any word; an answer
+  // without one counts as a forced network query.
   void setLocalHits(bool hits) { localHits_ = hits; }
   bool localHits() const { return localHits_; }
 

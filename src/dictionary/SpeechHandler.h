@@ -1,6 +1,6 @@
 // The handler of the pronunciation download: it counts the pronunciation,
-// saves the sound as ProgramDirectory + "audio.mp3" and tells the dictionary
-// page with UM_AUDIO_READY (wParam 0: a new download).
+// saves the sound as "audio.mp3" in the program folder and tells the
+// dictionary page with UM_AUDIO_READY (wParam 0: a new download).
 //
 // The page puts the same bytes into its sound cache. They are copied here,
 // on the worker thread, before the message goes out, together with the key
@@ -16,14 +16,11 @@
 #include <string>
 
 #include "files/UsageStats.h"
+#include "files/WindowMessages.h"
 #include "net/ResponseHandler.h"
 #include "platform/window.h"
 
 namespace lexora {
-
-// To the dictionary page: the pronunciation is in "audio.mp3"; wParam 0 a
-// new download, 1 a sound already on hand.
-inline constexpr std::uint32_t UM_AUDIO_READY = 1324;
 
 class SpeechHandler : public ResponseHandler {
 public:

@@ -38,9 +38,8 @@ public:
       u = static_cast<char16_t>(cp);
       return true;
     }
-    cp -= 0x10000;
-    u = static_cast<char16_t>(0xD800 + (cp >> 10));
-    low_ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+    u = platform::text::highSurrogateOf(cp);
+    low_ = platform::text::lowSurrogateOf(cp);
     return true;
   }
 

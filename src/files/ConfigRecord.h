@@ -58,11 +58,12 @@ struct ConfigRecord {
 // The process-wide settings.
 ConfigRecord& programConfig();
 
-// Start-up step 10: reads up to 208 bytes of ProgramDirectory + "config"
-// over the record. False (defaults kept) when the file does not open.
+// At start-up, once the program folder is known: reads up to 208 bytes of
+// `programDirectory` + "config" over the record. False (defaults kept) when
+// the file does not open.
 bool loadConfig(std::u16string_view programDirectory, ConfigRecord& config = programConfig());
-// Shutdown step 21, first: writes all 208 bytes. False when the file cannot
-// be written; the caller skips it silently.
+// At shutdown, first: writes all 208 bytes. False when the file cannot be
+// written; the caller skips it silently.
 bool saveConfig(std::u16string_view programDirectory, const ConfigRecord& config = programConfig());
 
 }  // namespace lexora

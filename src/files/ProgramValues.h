@@ -29,7 +29,7 @@ struct ProgramValues {
 // The one copy of the program's values.
 ProgramValues& programValues();
 
-// `ProgramDirectory` followed by a relative name ("img\dl1.png").
+// `programDirectory` followed by a relative name ("img\dl1.png").
 std::u16string programPath(std::u16string_view relative);
 
 }  // namespace lexora

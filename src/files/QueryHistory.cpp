@@ -5,6 +5,7 @@
 #include "files/ByteLayout.h"
 #include "files/RecordFile.h"
 #include "platform/fs.h"
+#include "platform/text.h"
 
 namespace lexora {
 
@@ -12,7 +13,6 @@ namespace {
 
 constexpr std::u16string_view kPageEnd = u"</body></html>";
 
-bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 
 std::u16string readUnits(const std::uint8_t* p, std::size_t units) {
   std::u16string s(units, u'\0');
@@ -40,7 +40,7 @@ std::u16string shortenPageForFile(std::u16string_view page) {
   std::size_t tag = page.rfind(u'<', room);
   if (tag != std::u16string_view::npos && tag > 0) return std::u16string(page.substr(0, tag)) + std::u16string(kPageEnd);
   std::size_t cut = QueryHistory::kMaxPageUnits;
-  if (isHighSurrogate(page[cut - 1])) --cut;
+  if (platform::text::isHighSurrogate(page[cut - 1])) --cut;
   return std::u16string(page.substr(0, cut));
 }
 

@@ -31,8 +31,9 @@ public:
   // The most of a file that can matter: ten entries of the longest kind.
   static constexpr std::size_t kMaxFileBytes = 4 + kMaxFileEntries * (4 + 2 * kMaxWordUnits + 2 * kMaxPageUnits);
 
-  // Reads the file at `path` (start-up step 17) and remembers the path for
-  // save(). False when it does not open; the history is then empty.
+  // Reads the file at `path` (at start-up, once the frame is made) and
+  // remembers the path for save(). False when it does not open; the history
+  // is then empty.
   bool open(std::u16string_view path);
   // Loads the history from file bytes, as open() does: nothing when the
   // count is above 10; else entries until the count is reached, a word

@@ -1,5 +1,5 @@
 // Reading and writing the program's fixed-size record files ("config",
-// "stat", "wbconf") in ProgramDirectory, and clearing away what saves of
+// "stat", "wbconf") in the program folder, and clearing away what saves of
 // the program's files that were cut short left behind.
 #pragma once
 
@@ -11,7 +11,8 @@
 
 namespace lexora {
 
-// ProgramDirectory followed by a file name, as a path the platform opens.
+// The program folder `programDirectory` followed by a file name, as a path
+// the platform opens.
 std::string programFilePath(std::u16string_view programDirectory, std::u16string_view name);
 
 // Reads up to `size` bytes from the start of the file over `image`: a short
@@ -23,7 +24,7 @@ bool readRecordFile(const std::string& path, std::uint8_t* image, std::size_t si
 // previous file). False when it cannot be written.
 bool writeRecordFile(const std::string& path, const std::uint8_t* image, std::size_t size);
 
-// The files the program itself saves in ProgramDirectory under fixed names.
+// The files the program itself saves in the program folder under fixed names.
 inline constexpr std::string_view kSavedProgramFiles[] = {"config", "stat", "hist.txt", "wbconf", "audio.mp3"};
 
 // True when `entry` (a name in a folder) is the temporary that the

@@ -101,14 +101,14 @@ UsageStats& programStats();
 // Today's UTC date.
 StatDate currentUtcDate();
 
-// Start-up step 11: zeroes the record, remembers `today`, reads up to 576
-// bytes of ProgramDirectory + "stat"; when the file opened, an unset (-1)
-// traffic month or page-update day becomes today's; an empty device name is
-// read from the registry (HKLM\Ident, "Name", at most 255 bytes). False when
-// the file did not open.
+// At start-up, after loadConfig: zeroes the record, remembers `today`,
+// reads up to 576 bytes of `programDirectory` + "stat"; when the file
+// opened, an unset (-1) traffic month or page-update day becomes today's;
+// an empty device name is read from the registry (HKLM\Ident, "Name", at
+// most 255 bytes). False when the file did not open.
 bool loadStats(std::u16string_view programDirectory, UsageStats& stats = programStats(),
                StatDate today = currentUtcDate());
-// Shutdown step 21, after saveConfig: writes all 576 bytes. False when the
+// At shutdown, after saveConfig: writes all 576 bytes. False when the
 // file cannot be written; the caller skips it silently.
 bool saveStats(std::u16string_view programDirectory, const UsageStats& stats = programStats());
 

@@ -26,7 +26,7 @@ struct WordbookSettings {
   void decode(const std::uint8_t* data, std::size_t size);
 };
 
-// Reads up to 20 bytes of ProgramDirectory + "wbconf" over the caller's
+// Reads up to 20 bytes of `programDirectory` + "wbconf" over the caller's
 // values (the wordbook page, when it is created). False when the file does
 // not open.
 bool loadWordbookSettings(std::u16string_view programDirectory, WordbookSettings& settings);

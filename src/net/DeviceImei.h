@@ -6,12 +6,12 @@
 
 namespace lexora {
 
-// DeviceImei: at most 63 characters, only "0"-"9"; empty when the handset
+// The IMEI: at most 63 characters, only "0"-"9"; empty when the handset
 // gives no serial number. Read-only after readDeviceImei.
 const std::u16string& deviceImei();
 
 // Reads the serial number of the line device named "Cellular Line" and
-// keeps its digits as DeviceImei. Window thread, before the worker carries
+// keeps its digits as deviceImei(). Window thread, before the worker carries
 // any request.
 void readDeviceImei();
 

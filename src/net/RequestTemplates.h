@@ -16,9 +16,9 @@ namespace lexora {
 
 // The values every request carries about the program and the handset.
 struct RequestIdentity {
-  std::u16string vendor = u"lexoraweb";  // VendorCode, as stored
-  std::u16string imei;                   // DeviceImei: digits only, maybe empty
-  int versionMajor = 1;                  // ProgramVersion
+  std::u16string vendor = u"lexoraweb";  // the settings' vendorCode, as stored
+  std::u16string imei;                   // deviceImei(): digits only, maybe empty
+  int versionMajor = 1;                  // the settings' program version
   int versionMinor = 0;
   int versionBuild = 0;
 };

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <new>
 
 namespace lexora {
 namespace {
@@ -13,24 +12,6 @@ namespace {
 constexpr std::string_view kHeaderEnd = "\r\n\r\n";
 constexpr std::string_view kEndTag = "</lexordict>";
 constexpr std::string_view kInterstitialEvent = "<onevent type=\"onenterforward\">";
-
-// Makes room for `needed` usable bytes (plus the terminating zero) in a
-// buffer holding `used` bytes, keeping its contents. Capacity doubles, but
-// never past `bound`, so a body fed a byte at a time is not copied over and
-// over. False when `needed` exceeds the bound or memory runs out.
-bool growBuffer(std::unique_ptr<char[]>& buffer, int& capacity, int used, int needed, int bound) {
-  if (needed > bound) return false;
-  if (buffer && needed <= capacity) return true;
-  const long long doubled = std::max<long long>(needed, std::min<long long>(2LL * capacity, bound));
-  const int newCapacity = static_cast<int>(doubled);
-  std::unique_ptr<char[]> grown(new (std::nothrow) char[static_cast<std::size_t>(newCapacity) + 1]);
-  if (!grown) return false;
-  if (buffer && used > 0) std::memcpy(grown.get(), buffer.get(), static_cast<std::size_t>(used));
-  std::memset(grown.get() + used, 0, static_cast<std::size_t>(newCapacity - used) + 1);
-  buffer = std::move(grown);
-  capacity = newCapacity;
-  return true;
-}
 
 int hexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -62,16 +43,15 @@ bool contains(const char* data, int length, std::string_view needle, int from = 
 
 }  // namespace
 
-ResponseHandler::ResponseHandler() {
-  growBuffer(body_, bodyCapacity_, 0, kInitialBodyCapacity, kMaxBodyBytes);
-}
+ResponseHandler::ResponseHandler() { body_.reserve(kInitialBodyCapacity); }
 
 ResponseHandler::~ResponseHandler() = default;
 
 void ResponseHandler::reset() {
-  if (!body_) growBuffer(body_, bodyCapacity_, 0, kInitialBodyCapacity, kMaxBodyBytes);
-  if (body_) std::memset(body_.get(), 0, static_cast<std::size_t>(bodyCapacity_) + 1);
-  bodyLength_ = headerBufferLength_ = headerLength_ = contentLength_ = 0;
+  if (!body_.data()) body_.reserve(kInitialBodyCapacity);
+  body_.clear();
+  header_.clear();
+  headerLength_ = contentLength_ = 0;
   complete_ = headersDone_ = gzipped_ = interstitialChecked_ = chunked_ = failed_ = false;
   chunkSize_ = chunkConsumed_ = 0;
   chunkState_ = kChunkSize;
@@ -91,8 +71,8 @@ void ResponseHandler::onClosed() {
 }
 
 std::string_view ResponseHandler::headerSection() const {
-  if (!headersDone_ || !headerBuffer_) return {};
-  return {headerBuffer_.get(), static_cast<std::size_t>(headerLength_)};
+  if (!headersDone_) return {};
+  return header_.view().substr(0, static_cast<std::size_t>(headerLength_));
 }
 
 int ResponseHandler::fail() {
@@ -104,24 +84,19 @@ int ResponseHandler::fail() {
 // is kept in the header buffer (so it stays within its bound); the bytes of
 // the block after the blank line are the first part of the body.
 int ResponseHandler::takeHeaderBlock(const char* bytes, int length) {
-  const int old = headerBufferLength_;
+  const int old = static_cast<int>(header_.size());
   const int take = std::min(length, kMaxHeaderBytes - old);
-  if (!growBuffer(headerBuffer_, headerCapacity_, old, old + take, kMaxHeaderBytes)) return fail();
-  std::memcpy(headerBuffer_.get() + old, bytes, static_cast<std::size_t>(take));
-  headerBufferLength_ = old + take;
-  headerBuffer_[headerBufferLength_] = '\0';
+  if (!header_.append({bytes, static_cast<std::size_t>(take)})) return fail();
 
   const int from = std::max(0, old - 3);
-  const std::string_view held(headerBuffer_.get() + from, static_cast<std::size_t>(headerBufferLength_ - from));
-  const std::size_t at = held.find(kHeaderEnd);
-  if (at == std::string_view::npos) return headerBufferLength_ >= kMaxHeaderBytes ? fail() : 1;
+  const std::size_t at = header_.view().substr(static_cast<std::size_t>(from)).find(kHeaderEnd);
+  if (at == std::string_view::npos) return header_.size() >= static_cast<std::size_t>(kMaxHeaderBytes) ? fail() : 1;
 
   headerLength_ = from + static_cast<int>(at) + static_cast<int>(kHeaderEnd.size());
-  headerBufferLength_ = headerLength_;
-  headerBuffer_[headerLength_] = '\0';
+  header_.resize(static_cast<std::size_t>(headerLength_));
   readHeaderFields();
   headersDone_ = true;
-  bodyLength_ = 0;
+  body_.clear();
   if (failed_) return -1;
 
   const int bodyStart = headerLength_ - old;  // at least 1: the blank line ends in this block
@@ -134,7 +109,7 @@ int ResponseHandler::takeHeaderBlock(const char* bytes, int length) {
   }
   if (!appendBody(first, firstLength)) return fail();
   if (contentLength_ >= 0) {
-    complete_ = bodyLength_ >= contentLength_;
+    complete_ = bodyLength() >= contentLength_;
   } else {
     complete_ = bodyHasEndTag(0);
   }
@@ -148,7 +123,7 @@ bool ResponseHandler::headerHas(std::string_view text) const {
 // Content-Length (two spellings only) wins over chunked coding. A declared
 // length past the body bound fails the answer at once.
 void ResponseHandler::readHeaderFields() {
-  const std::string_view section(headerBuffer_.get(), static_cast<std::size_t>(headerLength_));
+  const std::string_view section = header_.view();
   std::size_t at = section.find("Content-Length:");
   if (at == std::string_view::npos) at = section.find("Content-length:");
   if (at != std::string_view::npos) {
@@ -166,10 +141,10 @@ void ResponseHandler::readHeaderFields() {
 int ResponseHandler::takeBodyBlock(const char* bytes, int length) {
   if (complete_) return 1;
   if (chunked_) return decodeChunks(bytes, length);
-  const int old = bodyLength_;
+  const int old = bodyLength();
   if (!appendBody(bytes, length)) return fail();
   if (contentLength_ >= 0) {
-    complete_ = bodyLength_ >= contentLength_;
+    complete_ = bodyLength() >= contentLength_;
   } else {
     complete_ = bodyHasEndTag(std::max(0, old - static_cast<int>(kEndTag.size()) + 1));
   }
@@ -178,16 +153,11 @@ int ResponseHandler::takeBodyBlock(const char* bytes, int length) {
 
 bool ResponseHandler::appendBody(const char* bytes, int length) {
   if (length <= 0) return true;
-  if (length > kMaxBodyBytes - bodyLength_) return false;
-  if (!growBuffer(body_, bodyCapacity_, bodyLength_, bodyLength_ + length, kMaxBodyBytes)) return false;
-  std::memcpy(body_.get() + bodyLength_, bytes, static_cast<std::size_t>(length));
-  bodyLength_ += length;
-  body_[bodyLength_] = '\0';
-  return true;
+  return body_.append({bytes, static_cast<std::size_t>(length)});
 }
 
 bool ResponseHandler::bodyHasEndTag(int searchFrom) const {
-  return contains(body_.get(), bodyLength_, kEndTag, std::min(searchFrom, bodyLength_));
+  return contains(body_.data(), bodyLength(), kEndTag, std::min(searchFrom, bodyLength()));
 }
 
 // The chunk decoder. It keeps its state between blocks: a size line, its
@@ -249,9 +219,9 @@ int ResponseHandler::decodeChunks(const char* bytes, int length) {
 }
 
 bool ResponseHandler::isOperatorInterstitial() {
-  if (interstitialChecked_ || !body_ || !headersDone_) return false;
+  if (interstitialChecked_ || !body_.data() || !headersDone_) return false;
   interstitialChecked_ = true;
-  return contains(body_.get(), bodyLength_, kInterstitialEvent);
+  return contains(body_.data(), bodyLength(), kInterstitialEvent);
 }
 
 // Undoes gzip when the header section declares it. The output size is the
@@ -263,34 +233,34 @@ void ResponseHandler::onComplete() {
   if (gzipped_) return;
   if (!headerHas("Content-Encoding: gzip") && !headerHas("Content-encoding: gzip")) return;
   gzipped_ = true;
-  const int n = body_ ? bodyLength_ : 0;
+  const int n = body_.data() ? bodyLength() : 0;
   long long size = 0;
   if (n >= 4) {
-    const auto* tail = reinterpret_cast<const unsigned char*>(body_.get() + n - 4);
+    const auto* tail = reinterpret_cast<const unsigned char*>(body_.data() + n - 4);
     size = tail[0] | (tail[1] << 8) | (tail[2] << 16) | (static_cast<std::uint32_t>(tail[3]) << 24);
     if (size > kMaxInflatedBytes) size = std::min<long long>(20LL * n, kMaxInflatedBytes);
   }
-  std::unique_ptr<char[]> out(new (std::nothrow) char[static_cast<std::size_t>(size) + 1]);
-  if (!out) {
-    body_.reset();
-    bodyLength_ = bodyCapacity_ = contentLength_ = 0;
+  // Zeroed room of the output size, cut back to what the stream produced.
+  platform::BoundedBuffer out(kMaxBodyBytes);
+  if (!out.resize(static_cast<std::size_t>(size))) {
+    body_.release();
+    contentLength_ = 0;
     return;
   }
-  std::memset(out.get(), 0, static_cast<std::size_t>(size) + 1);
   int produced = 0;
   if (n >= 4) {
-    inflateBody(reinterpret_cast<const unsigned char*>(body_.get()), n,
-                reinterpret_cast<unsigned char*>(out.get()), static_cast<int>(size), &produced);
+    inflateBody(reinterpret_cast<const unsigned char*>(body_.data()), n,
+                reinterpret_cast<unsigned char*>(out.data()), static_cast<int>(size), &produced);
   }
-  out[produced] = '\0';
+  out.resize(static_cast<std::size_t>(produced));
   body_ = std::move(out);
-  bodyLength_ = contentLength_ = produced;
-  bodyCapacity_ = static_cast<int>(size);
+  contentLength_ = produced;
 }
 
-// One input byte and one output byte per inflate call, as the client has
-// always done it. A data error gets one more try after feeding a bare zlib
-// header; anything else ends the stream with what was produced so far.
+// One input byte and one output byte per inflate call, so that decoding
+// stops exactly at the output limit. A data error gets one more try after
+// feeding a bare zlib header; anything else ends the stream with what was
+// produced so far.
 int ResponseHandler::inflateBody(const unsigned char* input, int inputLength, unsigned char* output,
                                  int outputLimit, int* produced) {
   *produced = 0;

@@ -19,8 +19,9 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string_view>
+
+#include "platform/bounded_buffer.h"
 
 namespace lexora {
 
@@ -36,7 +37,7 @@ public:
   ResponseHandler(const ResponseHandler&) = delete;
   ResponseHandler& operator=(const ResponseHandler&) = delete;
 
-  // Forgets the previous answer; the buffers are kept (and zeroed).
+  // Forgets the previous answer; the buffers' storage is kept.
   virtual void reset();
   // Takes one received block. Returns 0 for a null block, -1 when the answer
   // has gone past a bound (see above), else 1.
@@ -64,9 +65,9 @@ public:
   int contentLength() const { return contentLength_; }
   // The decoded body, followed by a zero byte; null only when an inflate
   // buffer could not be had.
-  char* body() { return body_.get(); }
-  const char* body() const { return body_.get(); }
-  int bodyLength() const { return bodyLength_; }
+  char* body() { return body_.data(); }
+  const char* body() const { return body_.data(); }
+  int bodyLength() const { return static_cast<int>(body_.size()); }
   // The header section up to and including its blank line (empty before).
   std::string_view headerSection() const;
 
@@ -96,15 +97,11 @@ private:
   bool failed_ = false;
   int contentLength_ = 0;
   int headerLength_ = 0;
-  int bodyCapacity_ = 0;
-  int headerCapacity_ = 0;
-  int bodyLength_ = 0;
-  int headerBufferLength_ = 0;
   int chunkSize_ = 0;
   int chunkConsumed_ = 0;
   ChunkState chunkState_ = kChunkSize;
-  std::unique_ptr<char[]> body_;
-  std::unique_ptr<char[]> headerBuffer_;
+  platform::BoundedBuffer body_{kMaxBodyBytes};
+  platform::BoundedBuffer header_{kMaxHeaderBytes};
 };
 
 }  // namespace lexora

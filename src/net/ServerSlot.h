@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "files/WindowMessages.h"
 #include "net/HostSettings.h"
 
 namespace lexora {
@@ -27,8 +28,6 @@ inline constexpr int NET_ERROR = 5;
 inline constexpr int NET_DONE = 6;
 inline constexpr int NET_FAILED = 7;
 
-inline constexpr std::uint32_t UM_NET_STATUS = 1337;
-inline constexpr std::uint32_t UM_FIRST_CONNECT = 1338;
 
 // The host name each slot is given when it connects straight to its server.
 inline constexpr std::u16string_view slotHost(ServerSlot slot) {

@@ -32,8 +32,8 @@ bool nestingWithin(std::string_view xml, int limit) {
 
 }  // namespace
 
-// The body is parsed up to its first zero byte, as the client has always
-// read it.
+// The body is parsed up to its first zero byte; whatever follows that byte
+// is not read.
 bool parseServerXml(TiXmlDocument& doc, std::string_view body, const char* rootName) {
   body = body.substr(0, body.find('\0'));
   if (body.empty() || !nestingWithin(body, kMaxNesting)) return false;

@@ -45,7 +45,8 @@ bool UpdateCheckHandler::isNewer(ProgramVersionNumber s, ProgramVersionNumber l)
 
 // <dictversion><ppc><latestversion>…</latestversion><downloadurl>…
 // </downloadurl></ppc></dictversion>. The address is taken as soon as the
-// shape is right, before the version is read, as the check always did.
+// shape is right, before the version is read, so a reply whose version
+// cannot be read still leaves its address.
 UpdateCheckHandler::Verdict UpdateCheckHandler::readReply(std::string_view body, ProgramVersionNumber local,
                                                           std::optional<std::string>* url) {
   TiXmlDocument doc;

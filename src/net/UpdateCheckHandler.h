@@ -12,14 +12,13 @@
 #include <string>
 #include <string_view>
 
+#include "files/WindowMessages.h"
 #include "net/NetworkWorker.h"
 #include "net/RequestTemplates.h"
 #include "net/ResponseHandler.h"
 #include "platform/window.h"
 
 namespace lexora {
-
-inline constexpr std::uint32_t UM_UPDATE_REPLY = 1325;
 
 struct ProgramVersionNumber {
   int major = 1, minor = 0, build = 0;
@@ -30,7 +29,8 @@ public:
   // What an answer says.
   enum class Verdict { Unreadable, Newer, NotNewer };
 
-  // `version` is the program's own version (ProgramVersion of the settings).
+  // `version` is the program's own version (versionMajor, versionMinor and
+  // versionBuild of the settings).
   explicit UpdateCheckHandler(ProgramVersionNumber version = {}) : version_(version) {}
 
   void setReportWindow(platform::Hwnd window) { window_ = static_cast<std::uint32_t>(window); }

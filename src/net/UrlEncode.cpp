@@ -7,9 +7,6 @@
 namespace lexora {
 namespace {
 
-bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
 // Appends each UTF-8 byte of `cp` as "%xx".
 void appendEscapedUtf8(std::u16string& out, char32_t cp) {
   static constexpr char16_t kHex[] = u"0123456789abcdef";
@@ -43,12 +40,10 @@ void urlEncode(std::u16string& text) {
     }
     if (c <= 0x0100) {
       out += c;
-    } else if (isHighSurrogate(c) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
-      const char32_t cp = 0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00);
-      appendEscapedUtf8(out, cp);
-      ++i;
     } else {
-      appendEscapedUtf8(out, (isHighSurrogate(c) || isLowSurrogate(c)) ? char32_t{0xFFFD} : char32_t{c});
+      std::size_t units = 1;  // a pair is one character; a lone surrogate is U+FFFD
+      appendEscapedUtf8(out, platform::text::codePointAt(text, i, units));
+      i += units - 1;
     }
   }
   text.swap(out);

@@ -21,6 +21,7 @@
 #include <memory>
 
 #include "platform/automation_command.h"
+#include "platform/bounded_buffer.h"
 #include "platform/display.h"
 #include "platform/text.h"
 
@@ -45,7 +46,7 @@ struct Client {
   std::deque<Line> lines;
   std::size_t queuedBytes = 0;
   bool discarding = false;  // inside an over-long line
-  std::string out;
+  BoundedBuffer out{kMaxPendingOutput};  // answers not yet sent
   bool eof = false;  // the client sends no more; its answers still go out
   bool closed = false;
 };
@@ -89,14 +90,17 @@ State& state() {
 
 // ---- Answers -------------------------------------------------------------------
 
+void closeClient(Client& c);
+
 void deliver(int clientId, const std::string& answer) {
   State& s = state();
   if (clientId == kDirect) {
     s.directAnswer += answer;
     return;
   }
+  // A client that lets its answers pile up past the bound is dropped.
   for (Client& c : s.clients)
-    if (c.id == clientId && !c.closed) c.out += answer;
+    if (c.id == clientId && !c.closed && !c.out.append(answer)) closeClient(c);
 }
 
 // Queues the marker that ends a command; `answer` is what it says unless a
@@ -436,13 +440,12 @@ void writeClient(Client& c) {
   while (!c.out.empty() && !c.closed) {
     ssize_t n = send(c.fd, c.out.data(), c.out.size(), MSG_NOSIGNAL);
     if (n > 0) {
-      c.out.erase(0, static_cast<std::size_t>(n));
+      c.out.consume(static_cast<std::size_t>(n));
       continue;
     }
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) break;
     closeClient(c);
   }
-  if (c.out.size() > kMaxPendingOutput) closeClient(c);
 }
 
 // The next line of the next client that has one, in turn.

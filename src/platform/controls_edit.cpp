@@ -10,6 +10,7 @@
 #include "platform/controls_scrollbar.h"
 #include "platform/line_break.h"
 #include "platform/shell.h"
+#include "platform/text.h"
 
 namespace platform::controls {
 namespace {
@@ -84,8 +85,8 @@ Shown shown(const Edit& e, std::size_t from, std::size_t to) {
   for (std::size_t i = from; i < to; ++i) {
     out.units.push_back(i);
     char32_t c = t[i];
-    if (isHighSurrogate(t[i]) && i + 1 < to && isLowSurrogate(t[i + 1]))
-      c = 0x10000 + ((c - 0xD800) << 10) + (t[++i] - 0xDC00);
+    if (text::isHighSurrogate(t[i]) && i + 1 < to && text::isLowSurrogate(t[i + 1]))
+      c = text::combineSurrogates(t[i], t[i + 1]), ++i;
     if (e.passwordChar) c = e.passwordChar;
     if (c == U'\t') c = U' ';
     out.chars.push_back(c);
@@ -229,7 +230,7 @@ std::u16string shownRun(const Edit& e, std::size_t from, std::size_t to) {
   if (!e.passwordChar) return std::u16string(t);
   std::u16string out;
   for (std::size_t i = 0; i < t.size(); ++i)
-    if (!(isLowSurrogate(t[i]) && i > 0 && isHighSurrogate(t[i - 1]))) out.push_back(e.passwordChar);
+    if (!(text::isLowSurrogate(t[i]) && i > 0 && text::isHighSurrogate(t[i - 1]))) out.push_back(e.passwordChar);
   return out;
 }
 

@@ -2,16 +2,15 @@
 
 #include <algorithm>
 
+#include "platform/text.h"
+
 namespace platform::controls {
 namespace {
-
-bool isHigh(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool isLow(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 // True when a caret at `pos` would split a pair or a CR LF.
 bool inside(std::u16string_view t, std::size_t pos) {
   if (pos == 0 || pos >= t.size()) return false;
-  return (isHigh(t[pos - 1]) && isLow(t[pos])) || (t[pos - 1] == u'\r' && t[pos] == u'\n');
+  return (text::isHighSurrogate(t[pos - 1]) && text::isLowSurrogate(t[pos])) || (t[pos - 1] == u'\r' && t[pos] == u'\n');
 }
 
 }  // namespace

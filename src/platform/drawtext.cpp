@@ -7,6 +7,7 @@
 #include "platform/gdi.h"
 #include "platform/glyph_cache.h"
 #include "platform/line_break.h"
+#include "platform/text.h"
 
 namespace platform::gdi {
 namespace {
@@ -35,14 +36,8 @@ bool isBlank(char32_t c) { return c == U' '; }
 std::vector<char32_t> decode(std::u16string_view s) {
   std::vector<char32_t> out;
   out.reserve(s.size());
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    char32_t c = s[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
-      ++i;
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = 0xFFFD;
-    }
+  for (std::size_t i = 0, units = 1; i < s.size(); i += units) {
+    char32_t c = text::codePointAt(s, i, units);
     out.push_back(c == U'\t' ? U' ' : c);
   }
   return out;
@@ -125,20 +120,15 @@ void blitGlyph(Dc& dc, const Glyph& g, int penX, int baseY, Color color) {
     if (x0 >= x1) continue;
     const std::uint8_t* cov = g.coverage.data() + static_cast<std::size_t>(row) * g.width;
     Color* dst = s.row(y);
-    for (int x = x0; x < x1; ++x)
-      if (std::uint8_t c = cov[x - left]) blendPixel(dst[x], color, c);
+    // Full coverage of an opaque colour is the colour itself (what the blend
+    // gives), stored without the call: most pixels of a glyph's strokes.
+    const Color solid{color.r, color.g, color.b, 255};
+    for (int x = x0; x < x1; ++x) {
+      const std::uint8_t c = cov[x - left];
+      if (c == 255 && color.a == 255) dst[x] = solid;
+      else if (c) blendPixel(dst[x], color, c);
+    }
   }
-}
-
-// A code point as UTF-16.
-void appendUtf16(std::u16string& out, char32_t c) {
-  if (c < 0x10000) {
-    out.push_back(static_cast<char16_t>(c));
-    return;
-  }
-  c -= 0x10000;
-  out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-  out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
 }
 
 }  // namespace
@@ -149,7 +139,7 @@ std::vector<std::u16string> textLines(std::u16string_view text, const Font& font
   out.reserve(t.lines.size());
   for (const Line& line : t.lines) {
     std::u16string& s = out.emplace_back();
-    for (std::size_t k = line.begin; k < line.end; ++k) appendUtf16(s, t.chars[k]);
+    for (std::size_t k = line.begin; k < line.end; ++k) text::appendUtf16(s, t.chars[k]);
     if (line.ellipsis) s.append(kEllipsisDots, kEllipsisDot);
   }
   return out;
@@ -164,14 +154,11 @@ Size Dc::textExtent(std::u16string_view text) const {
 std::vector<int> Dc::unitExtents(std::u16string_view text) const {
   std::vector<int> out(text.size(), 0);
   int x = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char32_t c = text[i];
-    bool pair = c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
-    if (pair) c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-    else if (c >= 0xD800 && c <= 0xDFFF) c = 0xFFFD;
+  for (std::size_t i = 0, units = 1; i < text.size(); i += units) {
+    char32_t c = text::codePointAt(text, i, units);
     x += font_.advance(c == U'\t' ? U' ' : c);
     out[i] = x;
-    if (pair) out[++i] = x;
+    if (units == 2) out[i + 1] = x;
   }
   return out;
 }

@@ -77,13 +77,17 @@ struct NmHtml {
 // A picture answer. With `owned` false the viewer only borrows the bitmap,
 // which must outlive the page (or the viewer); with `owned` true the viewer
 // takes it over and deletes it. Width and height are the picture's size on
-// the page (the bitmap's own size when 0).
+// the page (the bitmap's own size when 0) in pixels of the resolution it
+// was drawn for, `dpi` (96 when 0): the viewer shows it scaled by its own
+// resolution over that one, so a picture drawn for the screen's resolution
+// is shown pixel for pixel.
 struct InlineImage {
   std::uint32_t cookie = 0;
   int height = 0;
   int width = 0;
   const gdi::Bitmap* bitmap = nullptr;
   bool owned = false;
+  int dpi = 0;
 };
 
 // The selected text as UTF-16 code units, CR LF between lines, read like a

@@ -71,15 +71,7 @@ void Page::draw_text(litehtml::uint_ptr, const litehtml::tchar_t* text, litehtml
   const FontRec& f = font(hFont);
   textUnits_.clear();
   const char* end = text + std::char_traits<char>::length(text);
-  for (const char* p = text; p < end;) {
-    char32_t cp = text::decodeUtf8(p, end);
-    if (cp < 0x10000) {
-      textUnits_.push_back(static_cast<char16_t>(cp));
-    } else {
-      textUnits_.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
-      textUnits_.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
-    }
-  }
+  for (const char* p = text; p < end;) text::appendUtf16(textUnits_, text::decodeUtf8(p, end));
   const std::u16string& t = textUnits_;
   d.selectFont(f.font);
   int w = d.textExtent(t).width;

@@ -292,10 +292,13 @@ bool Page::answerPicture(const InlineImage& answer, bool& sizeChanged) {
   Picture& p = pictures_[index - 1];
   int w = answer.width > 0 ? answer.width : (answer.bitmap ? answer.bitmap->width() : 0);
   int h = answer.height > 0 ? answer.height : (answer.bitmap ? answer.bitmap->height() : 0);
-  // Picture sizes are in 96-dpi pixels, as on the handset's viewer: a
-  // high-resolution screen shows them larger, in step with the text.
-  w = static_cast<int>(static_cast<long long>(w) * dpi_ / 96);
-  h = static_cast<int>(static_cast<long long>(h) * dpi_ / 96);
+  // Picture sizes are in pixels of the resolution they were drawn for (96
+  // dpi unless the answer says otherwise), as on the handset's viewer: a
+  // high-resolution screen shows a 96-dpi picture larger, in step with the
+  // text, and one drawn for its own resolution as it is.
+  const long long drawnFor = answer.dpi > 0 ? answer.dpi : 96;
+  w = static_cast<int>(static_cast<long long>(w) * dpi_ / drawnFor);
+  h = static_cast<int>(static_cast<long long>(h) * dpi_ / drawnFor);
   sizeChanged = w != p.width || h != p.height;
   p.owned.reset(answer.owned ? const_cast<gdi::Bitmap*>(answer.bitmap) : nullptr);
   p.bitmap = answer.bitmap;

@@ -16,16 +16,6 @@ std::size_t length16(const char16_t* s) {
 
 bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
-void appendUtf16(std::u16string& out, char32_t cp) {
-  if (cp < 0x10000) {
-    out.push_back(static_cast<char16_t>(cp));
-  } else {
-    cp -= 0x10000;
-    out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-    out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-  }
-}
-
 }  // namespace
 
 char32_t decodeUtf8(const char*& p, const char* end) {
@@ -116,15 +106,8 @@ std::u16string toUtf16(std::string_view utf8) {
 std::string toUtf8(std::u16string_view utf16) {
   std::string out(utf16.size() * 3, '\0');
   std::size_t n = 0;
-  for (std::size_t i = 0; i < utf16.size(); ++i) {
-    char32_t u = utf16[i];
-    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < utf16.size() &&
-        utf16[i + 1] >= 0xDC00 && utf16[i + 1] <= 0xDFFF) {
-      u = 0x10000 + ((u - 0xD800) << 10) + (utf16[i + 1] - 0xDC00);
-      ++i;
-    }
-    n += encodeUtf8(out.data() + n, u);  // a lone surrogate becomes U+FFFD
-  }
+  for (std::size_t i = 0, units = 1; i < utf16.size(); i += units)
+    n += encodeUtf8(out.data() + n, codePointAt(utf16, i, units));  // a lone surrogate becomes U+FFFD
   out.resize(n);
   return out;
 }

@@ -58,6 +58,41 @@ void appendUtf8(std::string& out, char32_t cp);
 // the units used (at least one). Ill-formed input gives U+FFFD.
 char32_t decodeUtf8(const char*& p, const char* end);
 
+// UTF-16 surrogate pairs. A code point above U+FFFF is written as a high
+// surrogate (U+D800..U+DBFF) followed by a low one (U+DC00..U+DFFF).
+constexpr bool isHighSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+constexpr bool isLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+constexpr bool isSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
+// The code point of a high and a low surrogate.
+constexpr char32_t combineSurrogates(char16_t high, char16_t low) {
+  return 0x10000 + ((char32_t{high} - 0xD800) << 10) + (char32_t{low} - 0xDC00);
+}
+// The two units of a code point above U+FFFF.
+constexpr char16_t highSurrogateOf(char32_t cp) { return static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)); }
+constexpr char16_t lowSurrogateOf(char32_t cp) { return static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)); }
+
+// The code point whose first unit is s[i] (i < s.size()); `units` becomes 2
+// for a pair, else 1. A lone surrogate reads as U+FFFD.
+constexpr char32_t codePointAt(std::u16string_view s, std::size_t i, std::size_t& units) {
+  units = 1;
+  const char16_t u = s[i];
+  if (isHighSurrogate(u) && i + 1 < s.size() && isLowSurrogate(s[i + 1])) {
+    units = 2;
+    return combineSurrogates(u, s[i + 1]);
+  }
+  return isSurrogate(u) ? char32_t{0xFFFD} : char32_t{u};
+}
+
+// Appends one code point as one unit or as a surrogate pair.
+inline void appendUtf16(std::u16string& out, char32_t cp) {
+  if (cp < 0x10000) {
+    out.push_back(static_cast<char16_t>(cp));
+  } else {
+    out.push_back(highSurrogateOf(cp));
+    out.push_back(lowSurrogateOf(cp));
+  }
+}
+
 // Lower-cases ASCII letters only, unit by unit.
 std::u16string asciiLower(std::u16string_view s);
 

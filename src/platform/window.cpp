@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "platform/check.h"
 #include "platform/window_state.h"
 
 namespace platform {
@@ -26,11 +27,15 @@ Shared& shared() {
   return s;
 }
 
+// Every window call but the few that any thread may make comes here first:
+// a call from another thread is a fault of the caller, stopped by the check
+// in development and ignored (false) in a release build.
 bool onWindowThread() {
   std::thread::id none{};
   std::thread::id self = std::this_thread::get_id();
-  if (gThread.compare_exchange_strong(none, self)) return true;
-  return none == self;
+  const bool onThread = gThread.compare_exchange_strong(none, self) || none == self;
+  LEXORA_ASSERT(onThread, "a window-thread call from another thread");
+  return onThread;
 }
 
 bool isWindowThread() { return gThread.load() == std::this_thread::get_id(); }
@@ -741,11 +746,13 @@ void resetWindowSystem() {
   s.topLevels.clear();
   s.classes.clear();
   s.focus = s.active = kNoWindow;
+  std::deque<Entry> dropped;  // freed outside the lock: a payload's destructor may post
   {
     std::lock_guard lock(shared().mutex);
     shared().live.clear();
-    shared().queue.clear();
+    dropped.swap(shared().queue);
   }
+  dropped.clear();
   resetLoop();
   resetPaint();
 }

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -153,6 +154,8 @@ inline constexpr unsigned VK_F2 = 0x71;  // right soft key
 inline constexpr int kHoldMs = 500;
 inline constexpr int kHoldSlop = 4;
 
+class MessagePayload;  // platform/message_payload.h
+
 // A message as the loop takes it from the queue.
 struct Msg {
   Hwnd hwnd = kNoWindow;
@@ -162,6 +165,9 @@ struct Msg {
   std::uint64_t time = 0;  // platform clock, ms
   // For WM_KEYDOWN: the character translateMessage turns this key into (0 for none).
   char16_t translatedChar = 0;
+  // The value a postMessageWith message carries (wParam names it); it lives
+  // as long as the message does.
+  std::shared_ptr<MessagePayload> payload;
 };
 
 // What WM_CREATE's lParam points to.

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/message_payload.h"
 #include "platform/window.h"
 #include "platform/window_state.h"
 
@@ -212,8 +213,8 @@ bool convertKey(const Entry& e, Msg& msg) {
 bool convertEntry(Entry& e, Msg& msg) {
   switch (e.kind) {
     case Entry::Kind::Posted:
-      if (!isWindow(e.hwnd)) return false;
-      msg = {e.hwnd, e.msg, e.wParam, e.lParam, nowMs(), 0};
+      if (!isWindow(e.hwnd)) return false;  // its payload goes with the entry
+      msg = {e.hwnd, e.msg, e.wParam, e.lParam, nowMs(), 0, std::move(e.payload)};
       return true;
     case Entry::Kind::SetText:
       setWindowText(e.hwnd, e.text);
@@ -394,7 +395,10 @@ Next nextMessage(Msg& msg, bool wait, bool consumeQuit) {
 
 // ---- Posting and the loop -----------------------------------------------------
 
-bool postMessage(Hwnd h, std::uint32_t msg, WParam wParam, LParam lParam) {
+// Queues a posted message for a live window; a refused entry (window gone,
+// queue full) is destroyed here, payload and all.
+static bool postEntry(Hwnd h, std::uint32_t msg, WParam wParam, LParam lParam,
+                      std::shared_ptr<MessagePayload> payload) {
   if (h == kNoWindow) return false;
   openWakePipe();
   bool wake;
@@ -409,12 +413,22 @@ bool postMessage(Hwnd h, std::uint32_t msg, WParam wParam, LParam lParam) {
     e.msg = msg;
     e.wParam = wParam;
     e.lParam = lParam;
+    e.payload = std::move(payload);
     q.push_back(std::move(e));
   }
   if (wake && gWakeWrite >= 0) {
     [[maybe_unused]] ssize_t n = write(gWakeWrite, "p", 1);
   }
   return true;
+}
+
+bool postMessage(Hwnd h, std::uint32_t msg, WParam wParam, LParam lParam) {
+  return postEntry(h, msg, wParam, lParam, nullptr);
+}
+
+bool postPayload(Hwnd h, std::uint32_t msg, std::shared_ptr<MessagePayload> payload, LParam lParam) {
+  const auto named = reinterpret_cast<WParam>(payload.get());
+  return postEntry(h, msg, named, lParam, std::move(payload));
 }
 
 void postQuitMessage(int exitCode) {

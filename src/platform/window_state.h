@@ -58,6 +58,7 @@ struct Entry {
   bool down = false;
   char16_t typed = 0;
   std::function<void()> call;
+  std::shared_ptr<MessagePayload> payload;  // Posted: what wParam names
 };
 
 // What other threads may touch, under `mutex`.
@@ -124,7 +125,8 @@ struct State {
 State& state();
 Shared& shared();
 
-// True on the window thread (binding the calling thread when none is bound yet).
+// True on the window thread (binding the calling thread when none is bound
+// yet). Another thread fails the development check (platform/check.h).
 bool onWindowThread();
 // True on the window thread, without ever binding (for calls any thread may make).
 bool isWindowThread();

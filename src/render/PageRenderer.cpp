@@ -5,6 +5,7 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/bounded_buffer.h"
 #include "platform/fs.h"
 #include "platform/text.h"
 
@@ -118,7 +119,7 @@ bool parseReply(TiXmlDocument& doc, const char* xml) {
 // character that could end the attribute early, is written as "&quot;",
 // which the viewer turns back into a quote. Everything else stays as the
 // server wrote it (its texts come HTML-escaped already).
-void appendAttribute(std::string& out, std::string_view text) {
+void appendAttribute(platform::BoundedBuffer& out, std::string_view text) {
   for (char c : text) {
     if (c == '"') out += "&quot;";
     else out += c;
@@ -126,7 +127,7 @@ void appendAttribute(std::string& out, std::string_view text) {
 }
 
 // One link that looks `word` up.
-void appendLink(std::string& out, std::string_view word) {
+void appendLink(platform::BoundedBuffer& out, std::string_view word) {
   out += "<a href = \"app:link:";
   appendAttribute(out, word);
   out += "\">";
@@ -136,10 +137,10 @@ void appendLink(std::string& out, std::string_view word) {
 
 // Word links: the text cut at every single blank, each part a link, the
 // links separated by one blank (two blanks in a row give an empty link).
-// Stops once `out` is longer than `limit`; the caller then drops the item.
-void appendWordLinks(std::string& out, std::string_view text, size_t limit) {
+// Stops once `out` is full; the caller then drops the item.
+void appendWordLinks(platform::BoundedBuffer& out, std::string_view text) {
   size_t start = 0;
-  while (out.size() <= limit) {
+  while (!out.overflowed()) {
     size_t blank = text.find(' ', start);
     appendLink(out, text.substr(start, blank == npos ? npos : blank - start));
     if (blank == npos) return;
@@ -151,15 +152,15 @@ void appendWordLinks(std::string& out, std::string_view text, size_t limit) {
 // The last line of an offline Chinese entry: every part before a ";" is one
 // link followed by "; " (the blanks after the ";" skipped), and what follows
 // the last ";" becomes word links.
-void appendSemicolonLinks(std::string& out, std::string_view text, size_t limit) {
+void appendSemicolonLinks(platform::BoundedBuffer& out, std::string_view text) {
   size_t start = 0;
-  for (size_t semi; out.size() <= limit && (semi = text.find(';', start)) != npos;) {
+  for (size_t semi; !out.overflowed() && (semi = text.find(';', start)) != npos;) {
     appendLink(out, text.substr(start, semi - start));
     out += "; ";
     start = semi + 1;
     while (start < text.size() && text[start] == ' ') ++start;
   }
-  if (start < text.size()) appendWordLinks(out, text.substr(start), limit);
+  if (start < text.size()) appendWordLinks(out, text.substr(start));
 }
 
 // Collects the items of one list, keeping the page within kMaxPageBytes:
@@ -167,23 +168,20 @@ void appendSemicolonLinks(std::string& out, std::string_view text, size_t limit)
 // dropped, and so is every item after it.
 class ItemList {
 public:
-  explicit ItemList(size_t room) : room_(room) {}
-  std::string& text() { return text_; }
+  explicit ItemList(size_t room) : text_(room) {}
+  platform::BoundedBuffer& text() { return text_; }
   // Starts an item; the caller appends its parts, then calls finish.
   size_t begin() const { return text_.size(); }
   void finish(size_t mark) {
-    if (full_ || text_.size() > room_) {
+    if (full_ || text_.overflowed()) {
       text_.resize(mark);
       full_ = true;
     }
   }
   size_t size() const { return text_.size(); }
-  // Length past which the list no longer fits.
-  size_t limit() const { return room_; }
 
 private:
-  std::string text_;
-  size_t room_;
+  platform::BoundedBuffer text_;
   bool full_ = false;
 };
 
@@ -196,7 +194,7 @@ void collectSentences(ItemList& items, const TiXmlElement* sentences) {
   for (const TiXmlElement* pair = child(sentences, "sentence-pair"); pair;
        pair = pair->NextSiblingElement("sentence-pair")) {
     size_t mark = items.begin();
-    std::string& out = items.text();
+    platform::BoundedBuffer& out = items.text();
     out += "<li>";
     out += textOf(child(pair, "sentence"));
     out += "<br/>";
@@ -270,7 +268,7 @@ void fillAudioLink(PageFill& f) {
 void addTextItem(ItemList& items, std::string_view text, int chinese) {
   size_t mark = items.begin();
   items.text() += "<li>";
-  if (chinese) appendWordLinks(items.text(), text, items.limit());
+  if (chinese) appendWordLinks(items.text(), text);
   else items.text() += text;
   items.text() += "</li>";
   items.finish(mark);
@@ -432,8 +430,8 @@ void walkEntryLines(EntryLines& lines, std::string_view e, int chinese) {
     size_t mark = list.begin();
     list.text() += "<li>";
     if (!chinese) list.text() += line;
-    else if (last) appendSemicolonLinks(list.text(), line, list.limit());
-    else appendWordLinks(list.text(), line, list.limit());
+    else if (last) appendSemicolonLinks(list.text(), line);
+    else appendWordLinks(list.text(), line);
     list.text() += "</li>";
     list.finish(mark);
   };
@@ -646,9 +644,12 @@ bool PageRenderer::renderWordbookEntry(const char16_t* word, const char16_t* pho
                                        const char16_t* meaning) {
   std::lock_guard<std::recursive_mutex> guard(mutex_);
   if (!word) return false;
+  // The phonetic pictures are drawn as tall as the text's line with its
+  // baseline: bottom on the text's bottom puts them on the word's baseline.
   std::u16string page =
       u"<html><head></head><body><style type=\"text/css\">.yinbiao {font-family:testFont;"
-      u"color:#444444}.normaltext{padding-left:5px;margin-top:4px;}</style><div><b>";
+      u"color:#444444}.normaltext{padding-left:5px;margin-top:4px;}"
+      u"img{vertical-align:text-bottom}</style><div><b>";
   page += word;
   page += u"</b>&nbsp;&nbsp;<span class=\"yinbiao\">";
   if (phonetic && std::u16string_view(phonetic) != u"[null]") page += phonetic;
@@ -689,43 +690,34 @@ bool PageRenderer::restorePage(const char16_t* page, const char16_t* word) {
   return true;
 }
 
-const char* PageRenderer::pageHtml() const {
+std::string PageRenderer::pageHtml() const {
   std::lock_guard<std::recursive_mutex> guard(mutex_);
-  return page_.c_str();
+  return page_;
 }
 
-const char* PageRenderer::currentPhrase() const {
+std::string PageRenderer::currentPhrase() const {
   std::lock_guard<std::recursive_mutex> guard(mutex_);
-  return phrase_.c_str();
+  return phrase_;
 }
 
-const char* PageRenderer::speechKey() const {
+std::string PageRenderer::speechKey() const {
   std::lock_guard<std::recursive_mutex> guard(mutex_);
-  return speechKey_.c_str();
+  return speechKey_;
 }
 
-const char16_t* PageRenderer::wordbookHtml() const {
+std::u16string PageRenderer::wordbookHtml() const {
   std::lock_guard<std::recursive_mutex> guard(mutex_);
-  return wordbookPage_.c_str();
+  return wordbookPage_;
 }
 
-int PageRenderer::phraseIsChinese() const {
+bool PageRenderer::phraseIsChinese() const {
   std::lock_guard<std::recursive_mutex> guard(mutex_);
-  return phraseIsChinese_;
+  return phraseIsChinese_ != 0;
 }
 
 PageRenderer::Positions PageRenderer::positions() const {
   std::lock_guard<std::recursive_mutex> guard(mutex_);
   return pos_;
 }
-
-std::unique_ptr<char[]> PageRenderer::copyPageForHandOver() const {
-  std::lock_guard<std::recursive_mutex> guard(mutex_);
-  auto copy = std::make_unique<char[]>(page_.size() + 1);
-  std::memcpy(copy.get(), page_.c_str(), page_.size() + 1);
-  return copy;
-}
-
-void PageRenderer::releaseHandedOverPage(char* page) { delete[] page; }
 
 }  // namespace lexora

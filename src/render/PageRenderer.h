@@ -9,13 +9,11 @@
 //
 // Threads: server replies are rendered on the network worker thread, offline
 // and wordbook pages on the window thread. Every operation takes the
-// renderer's own lock, so no two renders overlap. Pointers returned by the
-// accessors stay valid until the next render operation from any thread, so a
-// page that crosses to the other thread travels as a copy of its own: see
-// copyPageForHandOver.
+// renderer's own lock, so no two renders overlap, and every result is a value
+// of the caller's own: a page taken on one thread stays whole however soon
+// the other thread renders the next.
 #pragma once
 
-#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -71,25 +69,17 @@ public:
   // Makes a page from the history current again. False when either is null.
   bool restorePage(const char16_t* page, const char16_t* word);
 
-  // Accessors: pointers into the renderer's strings, valid until the next
-  // render operation.
-  const char* pageHtml() const;
-  const char* currentPhrase() const;
-  const char* speechKey() const;
-  const char16_t* wordbookHtml() const;
-  int phraseIsChinese() const;
+  // Accessors: copies taken under the lock (UTF-8, the wordbook page UTF-16).
+  std::string pageHtml() const;
+  std::string currentPhrase() const;
+  std::string speechKey() const;
+  std::u16string wordbookHtml() const;
+  bool phraseIsChinese() const;
   Positions positions() const;
 
   // Holds the renderer's lock for a caller that reads several accessors in a
-  // row while the other thread may render.
+  // row (or renders and then reads) while the other thread may render.
   std::unique_lock<std::recursive_mutex> lock() const;
-
-  // A NUL-terminated copy of the current page, taken under the lock, for the
-  // page-ready message: the sender releases it into the message and the
-  // receiver frees it with releaseHandedOverPage once it has shown it. This
-  // keeps the page valid however soon the next render runs.
-  std::unique_ptr<char[]> copyPageForHandOver() const;
-  static void releaseHandedOverPage(char* page);
 
   // The fixed page shown when a search found nothing (UTF-8).
   static const std::string& notFoundPage();

@@ -50,8 +50,10 @@ bool isPhoneticGlyph(char16_t unit) {
   return std::binary_search(PhoneticGlyphs.begin(), PhoneticGlyphs.end(), unit);
 }
 
-std::u16string phoneticPictureName(char16_t unit) {
-  return platform::text::toUtf16("fonts/" + std::to_string(static_cast<unsigned>(unit)) + ".png");
+std::u16string phoneticPictureName(char16_t unit) { return phoneticPictureFile(unit, kSmallPhoneticSet); }
+
+std::u16string phoneticPictureFile(char16_t unit, const PhoneticSet& set) {
+  return platform::text::toUtf16(set.folder + std::to_string(static_cast<unsigned>(unit)) + ".png");
 }
 
 // The UTF-8 form converts only the span text to UTF-16, so the rest of the

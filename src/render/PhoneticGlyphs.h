@@ -42,12 +42,34 @@ std::u16string phoneticPictureName(char16_t unit);
 void replacePhoneticSpan(std::string& page);
 void replacePhoneticSpan(std::u16string& page);
 
-// Registers the 75 pictures with a view host: calls
-// `host.registerPicture(name)` once per glyph, in table order. The host
-// loads each file from its picture folder and skips files that fail.
+// The two picture sets, one per screen class. Each is drawn for one
+// resolution with the page text's own font and size there (9 points), so a
+// set shown at its resolution is neither stretched nor blurred and matches
+// the text beside it. The small set lies under the names the pages use;
+// the big one in a folder of its own below it.
+struct PhoneticSet {
+  const char* folder;  // relative to the picture folder
+  int dpi;             // the resolution it is drawn for
+};
+inline constexpr PhoneticSet kSmallPhoneticSet{"fonts/", 96};
+inline constexpr PhoneticSet kBigPhoneticSet{"fonts/big/", 192};
+
+// Pixel size of the page text at `dpi` (9 points, rounded as the handset
+// rounds): the size each set's characters are drawn at.
+constexpr int phoneticPixelSize(int dpi) { return (9 * dpi + 36) / 72; }
+
+// File of the picture of `unit` in `set`, relative to the picture folder.
+std::u16string phoneticPictureFile(char16_t unit, const PhoneticSet& set);
+
+// Registers the 75 pictures of the screen class's set with a view host,
+// under the names the pages use: calls `host.registerPicture(name, file,
+// dpi)` once per glyph, in table order. The host loads each file from its
+// picture folder and skips files that fail.
 template <class Host>
-void registerPhoneticPictures(Host& host) {
-  for (char16_t unit : PhoneticGlyphs) host.registerPicture(phoneticPictureName(unit));
+void registerPhoneticPictures(Host& host, bool bigScreen) {
+  const PhoneticSet& set = bigScreen ? kBigPhoneticSet : kSmallPhoneticSet;
+  for (char16_t unit : PhoneticGlyphs)
+    host.registerPicture(phoneticPictureName(unit), phoneticPictureFile(unit, set), set.dpi);
 }
 
 }  // namespace lexora

@@ -29,6 +29,13 @@ void installMenus() {
                 submenu(u"菜单", {command(IDC_RECOMMEND, u"推荐给好友"), command(IDC_TRAFFIC, u"流量统计"),
                                   command(IDC_CHECK_UPDATE, u"检查更新"), command(IDC_ABOUT, u"关于"),
                                   command(IDC_EXIT, u"退出")})}});
+  // The dictionary page: the wordbook item first; it starts as "add".
+  platform::resource::registerMenu(Menu{
+      .id = IDM_DICTIONARY_PAGE,
+      .items = {command(IDC_MINIMISE, u"最小化"),
+                submenu(u"菜单", {command(IDC_DICT_WORDBOOK, u"添加到单词本"), command(IDC_RECOMMEND, u"推荐给好友"),
+                                  command(IDC_TRAFFIC, u"流量统计"), command(IDC_CHECK_UPDATE, u"检查更新"),
+                                  command(IDC_ABOUT, u"关于"), command(IDC_EXIT, u"退出")})}});
   // The wordbook page: items 3 and 4 change their text with the settings.
   platform::resource::registerMenu(Menu{
       .id = IDM_WORDBOOK_PAGE,

@@ -15,6 +15,7 @@ inline constexpr int IDI_APP = 101;
 // Menus.
 inline constexpr int IDM_MAIN = 146;
 inline constexpr int IDM_WORDBOOK_PAGE = 152;
+inline constexpr int IDM_DICTIONARY_PAGE = 157;
 inline constexpr int IDM_LOGIN_PAGE = 154;
 inline constexpr int IDM_WORD_DETAIL = 161;
 
@@ -40,6 +41,10 @@ inline constexpr int IDC_CHECK_UPDATE = 32776;
 inline constexpr int IDC_RECOMMEND = 32778;
 inline constexpr int IDC_TRAFFIC = 32780;
 inline constexpr int IDC_MINIMISE = 32808;
+
+// The dictionary page's wordbook item (menu 157): its text follows whether
+// the word is in the wordbook.
+inline constexpr int IDC_DICT_WORDBOOK = 32867;
 
 // Wordbook page commands (menu 152).
 inline constexpr int IDC_WB_ORDER = 32852;

@@ -8,6 +8,7 @@
 #include "platform/fs.h"
 #include "platform/htmlview.h"
 #include "platform/image.h"
+#include "platform/message_payload.h"
 #include "platform/text.h"
 #include "render/PageRenderer.h"
 #include "render/PhoneticGlyphs.h"
@@ -92,9 +93,11 @@ void HtmlView::layout(const Rect& rect, bool moveViewer) {
 
 void HtmlView::setPictureFolder(std::u16string_view folder) { pictureFolder_ = folder; }
 
-void HtmlView::registerPicture(std::u16string_view name) {
-  std::unique_ptr<gdi::Bitmap> bitmap = image::loadFile(pictureFolder_ + std::u16string(name));
-  if (bitmap) pictures_.push_back({std::u16string(name), std::move(bitmap)});
+void HtmlView::registerPicture(std::u16string_view name) { registerPicture(name, name, 96); }
+
+void HtmlView::registerPicture(std::u16string_view name, std::u16string_view file, int dpi) {
+  std::unique_ptr<gdi::Bitmap> bitmap = image::loadFile(pictureFolder_ + std::u16string(file));
+  if (bitmap) pictures_.push_back({std::u16string(name), std::move(bitmap), dpi});
 }
 
 // ---- Pages --------------------------------------------------------------------
@@ -192,8 +195,13 @@ bool HtmlView::isNotFoundPage(const char* page) {
 // ---- Pictures -------------------------------------------------------------------
 
 const gdi::Bitmap* HtmlView::findPicture(std::u16string_view name) const {
+  const Picture* p = findEntry(name);
+  return p ? p->bitmap.get() : nullptr;
+}
+
+const HtmlView::Picture* HtmlView::findEntry(std::u16string_view name) const {
   for (const Picture& p : pictures_) {
-    if (p.name == name) return p.bitmap.get();
+    if (p.name == name) return &p;
   }
   // The pages write "fonts\601.png" for the picture registered as
   // "fonts/601.png"; both name the same file.
@@ -201,7 +209,7 @@ const gdi::Bitmap* HtmlView::findPicture(std::u16string_view name) const {
   if (name.substr(0, kBackslashed.size()) != kBackslashed) return nullptr;
   std::u16string slashed = u"fonts/" + std::u16string(name.substr(kBackslashed.size()));
   for (const Picture& p : pictures_) {
-    if (p.name == slashed) return p.bitmap.get();
+    if (p.name == slashed) return &p;
   }
   return nullptr;
 }
@@ -213,9 +221,10 @@ LResult HtmlView::answerPicture(const void* target, bool wide, std::uint32_t coo
   std::u16string name = wide ? std::u16string(static_cast<const char16_t*>(target))
                              : text::toUtf16(static_cast<const char*>(target));
   if (name.size() > kMaxPictureNameUnits) name.resize(kMaxPictureNameUnits);
-  const gdi::Bitmap* bitmap = findPicture(name);
-  if (!bitmap) return 0;
-  hv::InlineImage answer{cookie, bitmap->height(), bitmap->width(), bitmap, false};
+  const Picture* picture = findEntry(name);
+  if (!picture) return 0;
+  const gdi::Bitmap* bitmap = picture->bitmap.get();
+  hv::InlineImage answer{cookie, bitmap->height(), bitmap->width(), bitmap, false, picture->dpi};
   sendMessage(viewer_, hv::DTM_SETIMAGE, 0, reinterpret_cast<LParam>(&answer));
   return 1;
 }
@@ -247,20 +256,22 @@ LResult HtmlView::onNotify(LParam lParam) {
   }
 }
 
-// The container: a rendered page from the network worker (shown, the owner
-// told whether it was the not-found page, the copy released), the viewer's
+// The container: a rendered page from the network worker (shown, from the
+// top or, when it is the page on show grown, where the reader was; the
+// owner told whether it was the not-found page), the viewer's
 // notifications and the frame; the rest goes to "STATIC".
 LResult HtmlView::containerProc(Hwnd h, std::uint32_t msg, WParam wParam, LParam lParam) {
   auto* self = reinterpret_cast<HtmlView*>(getUserData(h));
   if (!self) return defWindowProc(h, msg, wParam, lParam);
   switch (msg) {
     case UM_PAGE_READY: {
-      auto* page = reinterpret_cast<char*>(wParam);
+      const std::optional<std::string> page = takePayload<std::string>(wParam);
       if (!page) return 0;  // no page: nothing shown, nothing to tell
-      self->showUtf8Page(page);
-      bool notFound = isNotFoundPage(page);
+      const int place = hv::scrollPosition(self->viewer_);
+      self->showUtf8Page(page->c_str());
+      if (lParam == PAGE_GROWN) hv::scrollTo(self->viewer_, place);
+      bool notFound = isNotFoundPage(page->c_str());
       sendMessage(self->owner_, notFound ? UM_PAGE_NOT_FOUND : UM_PAGE_SHOWN, 0, 0);
-      PageRenderer::releaseHandedOverPage(page);
       return 0;
     }
     case WM_NOTIFY:

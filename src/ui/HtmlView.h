@@ -11,7 +11,7 @@
 // read from a UTF-16 file (the start page) opens its links in the browser.
 //
 // Window thread only. UM_PAGE_READY, posted by the network worker, carries
-// a page copy that the view shows and then releases.
+// a page copy (std::string, platform/message_payload.h) that the view shows.
 #pragma once
 
 #include <cstdint>
@@ -22,17 +22,16 @@
 #include <string_view>
 #include <vector>
 
+#include "files/WindowMessages.h"
 #include "platform/gdi.h"
 #include "platform/window.h"
 
 namespace lexora {
 
-// The view's private messages.
-inline constexpr std::uint32_t UM_PAGE_READY = 1329;     // to the container; wParam: page copy (UTF-8)
-inline constexpr std::uint32_t UM_VIEW_FOCUSED = 1331;   // to the owner, posted
-inline constexpr std::uint32_t UM_LINK_COMMAND = 1332;   // to the owner, sent: wParam code, lParam const char16_t* or 0
-inline constexpr std::uint32_t UM_PAGE_SHOWN = 1333;     // to the owner, sent
-inline constexpr std::uint32_t UM_PAGE_NOT_FOUND = 1334; // to the owner, sent
+// lParam of UM_PAGE_READY: 0 for a new page, shown from its top;
+// PAGE_GROWN for the page on show with more in it (further example
+// sentences), shown where the reader left it.
+inline constexpr platform::LParam PAGE_GROWN = 1;
 
 // Link command codes (wParam of UM_LINK_COMMAND).
 enum LinkCommand : int {
@@ -95,6 +94,10 @@ public:
   // Loads picture folder + name and keeps it under `name`; a file that does
   // not load is skipped.
   void registerPicture(std::u16string_view name);
+  // Loads picture folder + file, drawn for `dpi`, and keeps it under `name`
+  // (a set of pictures for the screen's resolution under the names the
+  // pages use); the viewer shows it scaled by its own resolution over `dpi`.
+  void registerPicture(std::u16string_view name, std::u16string_view file, int dpi);
 
   void showUtf8Page(const char* page);
   void showUtf16Page(const char16_t* page);
@@ -135,7 +138,9 @@ private:
   struct Picture {
     std::u16string name;
     std::unique_ptr<platform::gdi::Bitmap> bitmap;
+    int dpi = 96;  // the resolution it was drawn for
   };
+  const Picture* findEntry(std::u16string_view name) const;
 
   static platform::LResult containerProc(platform::Hwnd, std::uint32_t, platform::WParam, platform::LParam);
   static platform::LResult surfaceProc(platform::Hwnd, std::uint32_t, platform::WParam, platform::LParam);

@@ -3,6 +3,7 @@
 #include "platform/controls.h"
 #include "platform/menu.h"
 #include "platform/shell.h"
+#include "platform/text.h"
 #include "ui/HtmlView.h"
 
 namespace lexora {
@@ -118,7 +119,7 @@ void setTextMessageSender(TextMessageSender sender) { gSender = std::move(sender
 std::u16string_view cutUnits(std::u16string_view text, std::size_t maxUnits) {
   if (text.size() <= maxUnits) return text;
   std::size_t n = maxUnits;
-  if (n > 0 && text[n - 1] >= 0xD800 && text[n - 1] <= 0xDBFF) --n;  // keep a pair whole
+  if (n > 0 && platform::text::isHighSurrogate(text[n - 1])) --n;  // keep a pair whole
   return text.substr(0, n);
 }
 

@@ -43,7 +43,7 @@ Hwnd WordDetailView::create(Hwnd frame, const Rect& rect, int controlId) {
   setUserData(window_, reinterpret_cast<std::intptr_t>(this));
   html_.create(window_, htmlRect(getClientRect(window_), 0), IDC_WORD_DETAIL_HTML);
   html_.setPictureFolder(programPath(u"img\\"));
-  registerPhoneticPictures(html_);
+  registerPhoneticPictures(html_, programValues().bigScreen);
   menuBar_ = menubar::create(window_, res::IDM_WORD_DETAIL);
   if (menuBar_ != kNoWindow) showWindow(menuBar_, SW_HIDE);
   return window_;
@@ -70,8 +70,7 @@ void WordDetailView::layout(const Rect& rect) {
 }
 
 void WordDetailView::show() {
-  const char16_t* page = PageRenderer::instance().wordbookHtml();
-  page_ = page ? page : u"";
+  page_ = PageRenderer::instance().wordbookHtml();
   placeHtml();
   bringWindowToTop(window_);
   showWindow(window_, SW_SHOW);

@@ -268,7 +268,7 @@ void WordbookPage::viewSelected() {
 void WordbookPage::deleteSelected() {
   int sel = list_.selectedIndex();
   if (sel < 0 || list_.isMoreRow(sel) || sel >= static_cast<int>(entries_.size())) return;
-  if (store_ && store_->removeWord(entries_[sel].word) != 0) {
+  if (store_ && store_->removeWord(entries_[sel].word) != StoreResult::Ok) {
     reportFailure();
     return;
   }
@@ -308,7 +308,7 @@ void WordbookPage::askClear() {
 // so the next showing reads the database again. When the store cannot
 // save that, the list stays and the error popup says why.
 void WordbookPage::clearConfirmed() {
-  if (store_ && store_->clearWords() != 0) {
+  if (store_ && store_->clearWords() != StoreResult::Ok) {
     reportFailure();
     return;
   }

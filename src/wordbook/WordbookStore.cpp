@@ -19,7 +19,7 @@ namespace {
 using platform::text::toUtf16;
 using platform::text::toUtf8;
 
-// Statement text with decimal literals filled in (opTypes, ids, counts).
+// Statement text with decimal literals filled in (opType values, ids, counts).
 template <class... Args>
 std::string format(const char* pattern, Args... args) {
   char text[512];
@@ -90,7 +90,7 @@ std::string WordbookStore::databasePath() const {
 // Measures the zone, makes sure the folder exists, then either creates a
 // new file or opens the existing one, and loads the last account with its
 // sync times.
-int WordbookStore::openStore() {
+StoreResult WordbookStore::openStore() {
   std::lock_guard<std::recursive_mutex> guard(lock_);
   bias_ = timeZoneBiasSeconds(now());
   health_ = WordbookHealth::Ready;
@@ -107,7 +107,7 @@ int WordbookStore::openStore() {
 // file when they are missing (making them would write into it); anything
 // else is refused. The last account is loaded even when the indexes cannot
 // be made (a full or read-only storage), so its words and name still show.
-int WordbookStore::openExisting(const std::string& path) {
+StoreResult WordbookStore::openExisting(const std::string& path) {
   SchemaReport report;
   try {
     db_.open(path);
@@ -118,7 +118,7 @@ int WordbookStore::openExisting(const std::string& path) {
   if (report.state == SchemaState::Foreign) return refuseFile();
   if (report.state == SchemaState::Empty) return makeTables();
   if (db_.readOnly()) health_ = WordbookHealth::Unwritable;
-  int result = 0;
+  StoreResult result = StoreResult::Ok;
   try {
     if (report.state == SchemaState::Interrupted) completeWordbookTables(db_);
     if (!report.indexed) {
@@ -127,47 +127,47 @@ int WordbookStore::openExisting(const std::string& path) {
     }
   } catch (const CppSQLite3Exception& e) {
     noteFailure(e, true);
-    if (health_ == WordbookHealth::Unreadable) return -1;
-    if (report.state == SchemaState::Interrupted) return -1;
-    result = -1;
+    if (health_ == WordbookHealth::Unreadable) return StoreResult::Failed;
+    if (report.state == SchemaState::Interrupted) return StoreResult::Failed;
+    result = StoreResult::Failed;
   }
   loadLastUser();
   loadSyncTimes();
-  return health_ == WordbookHealth::Unreadable ? -1 : result;
+  return health_ == WordbookHealth::Unreadable ? StoreResult::Failed : result;
 }
 
 // A file that is not a wordbook, or cannot be read: closed, kept as it is.
-int WordbookStore::refuseFile() {
+StoreResult WordbookStore::refuseFile() {
   db_.close();
   health_ = WordbookHealth::Unreadable;
-  return -1;
+  return StoreResult::Failed;
 }
 
 // Creates the five tables and their first rows in one transaction, so that
 // a start cut short leaves an empty file, which the next start completes.
 // Any failure removes the file made here so that the next start tries
 // again from nothing.
-int WordbookStore::createDatabase(const std::string& path) {
+StoreResult WordbookStore::createDatabase(const std::string& path) {
   std::lock_guard<std::recursive_mutex> guard(lock_);
   try {
     db_.open(path);
   } catch (const CppSQLite3Exception& e) {
     noteFailure(e, true);
     deleteDatabase();
-    return -1;
+    return StoreResult::Failed;
   }
   return makeTables();
 }
 
-int WordbookStore::makeTables() {
+StoreResult WordbookStore::makeTables() {
   try {
     completeWordbookTables(db_);
   } catch (const CppSQLite3Exception& e) {
     noteFailure(e, true);
     deleteDatabase();
-    return -1;
+    return StoreResult::Failed;
   }
-  return 0;
+  return StoreResult::Ok;
 }
 
 void WordbookStore::deleteDatabase() {
@@ -209,12 +209,12 @@ std::string WordbookStore::userClause() const { return format("userId=%d", userI
 // Reads the remembered account and, for a real account, its name and the
 // two credential columns. Runs at start-up or inside recordLogin, which
 // already holds the lock.
-int WordbookStore::loadLastUser() {
+StoreResult WordbookStore::loadLastUser() {
   std::lock_guard<std::recursive_mutex> guard(lock_);
   try {
     SqliteQuery q = db_.query("select userId from lastUser;");
     if (!q.eof()) userId_ = q.getIntField(0, 0);
-    if (userId_ == ANONYMOUS_USER) return 0;
+    if (userId_ == ANONYMOUS_USER) return StoreResult::Ok;
     q = db_.query(format("select user, password, md5password from users where userId=%d;", userId_));
     if (!q.eof()) {
       userName_ = toUtf16(q.getStringField(0));
@@ -223,12 +223,12 @@ int WordbookStore::loadLastUser() {
     }
   } catch (const CppSQLite3Exception& e) {
     noteFailure(e, false);
-    return -1;
+    return StoreResult::Failed;
   }
-  return 0;
+  return StoreResult::Ok;
 }
 
-int WordbookStore::loadSyncTimes() {
+StoreResult WordbookStore::loadSyncTimes() {
   std::lock_guard<std::recursive_mutex> guard(lock_);
   try {
     SqliteQuery q = db_.query(format("select * from syncTime where %s;", userClause().c_str()));
@@ -238,7 +238,7 @@ int WordbookStore::loadSyncTimes() {
     }
   } catch (const CppSQLite3Exception&) {
   }
-  return 0;
+  return StoreResult::Ok;
 }
 
 int WordbookStore::countWords() {
@@ -270,12 +270,12 @@ bool WordbookStore::containsWord(const char16_t* word) {
 
 // Appends one entry per result row; rows already appended stay when a
 // later step fails.
-int WordbookStore::listInto(const std::string& sql, const SqlTexts& texts, std::vector<WordEntry>& list) {
+StoreResult WordbookStore::listInto(const std::string& sql, const SqlTexts& texts, std::vector<WordEntry>& list) {
   for (SqliteQuery q = db_.query(sql, texts); !q.eof(); q.nextRow()) {
     list.push_back(WordEntry{toUtf16(q.textField(0)), toUtf16(q.textField(1)), toUtf16(q.textField(2)),
                              toUtf16(q.textField(3))});
   }
-  return 0;
+  return StoreResult::Ok;
 }
 
 // One page of live words. Alphabetical pages follow the anchor by byte
@@ -285,10 +285,10 @@ int WordbookStore::listInto(const std::string& sql, const SqlTexts& texts, std::
 // second are neither skipped nor repeated. The anchor's place is a key
 // (createTime, rowid) that the createTime index seeks to, so every page
 // costs the same however deep into the list it lies.
-int WordbookStore::listWords(std::u16string_view anchor, std::vector<WordEntry>& list, int offset, int count,
+StoreResult WordbookStore::listWords(std::u16string_view anchor, std::vector<WordEntry>& list, int offset, int count,
                              bool alphabetical) {
   if (offset < 0) offset = 0;
-  if (count <= 0) return 0;
+  if (count <= 0) return StoreResult::Ok;
   std::lock_guard<std::recursive_mutex> guard(lock_);
   const std::string live = format("opType<>%d and %s", OPTYPE_REMOVED, userClause().c_str());
   const std::string limit = format(" limit %d, %d;", offset, count);
@@ -302,7 +302,7 @@ int WordbookStore::listWords(std::u16string_view anchor, std::vector<WordEntry>&
     const std::string order = " order by createTime desc, rowid asc";
     if (key.empty()) return listInto(columns + live + order + limit, {}, list);
     SqliteQuery q = db_.query("select createTime, rowid from wordbook where word=?1 and " + live + ";", {key});
-    if (q.eof()) return 0;
+    if (q.eof()) return StoreResult::Ok;
     std::string createTime = q.getStringField(0);
     std::string rowid = std::to_string(q.getInt64Field(1));
     q.finalize();
@@ -311,14 +311,14 @@ int WordbookStore::listWords(std::u16string_view anchor, std::vector<WordEntry>&
                     {createTime, rowid}, list);
   } catch (const CppSQLite3Exception& e) {
     noteFailure(e, false);
-    return -1;
+    return StoreResult::Failed;
   }
 }
 
 // Runs `body` between "begin transaction;" and "commit transaction;". A
-// database error rolls the open transaction back and gives -1. A commit
+// database error rolls the open transaction back and gives Failed. A commit
 // shows the storage takes writes again.
-int WordbookStore::transaction(const std::function<void()>& body) {
+StoreResult WordbookStore::transaction(const std::function<void()>& body) {
   bool begun = false;
   try {
     db_.execute("begin transaction;");
@@ -326,7 +326,7 @@ int WordbookStore::transaction(const std::function<void()>& body) {
     body();
     db_.execute("commit transaction;");
     if (health_ == WordbookHealth::Unwritable) health_ = WordbookHealth::Ready;
-    return 0;
+    return StoreResult::Ok;
   } catch (const CppSQLite3Exception& e) {
     if (begun) {
       try {
@@ -335,7 +335,7 @@ int WordbookStore::transaction(const std::function<void()>& body) {
       }
     }
     noteFailure(e, true);
-    return -1;
+    return StoreResult::Failed;
   }
 }
 
@@ -358,12 +358,12 @@ void WordbookStore::insertOrReviveWord(const std::string& word, const std::strin
   }
 }
 
-int WordbookStore::addWord(std::u16string_view word, std::u16string_view phonetic, std::u16string_view trans) {
+StoreResult WordbookStore::addWord(std::u16string_view word, std::u16string_view phonetic, std::u16string_view trans) {
   std::lock_guard<std::recursive_mutex> guard(lock_);
   return transaction([&] { insertOrReviveWord(toUtf8(word), toUtf8(phonetic), toUtf8(trans)); });
 }
 
-int WordbookStore::removeWord(std::u16string_view word) {
+StoreResult WordbookStore::removeWord(std::u16string_view word) {
   std::lock_guard<std::recursive_mutex> guard(lock_);
   return transaction([&] {
     db_.execute(format("update wordbook set opType=%d where word=?1 and %s;", OPTYPE_REMOVED,
@@ -372,7 +372,7 @@ int WordbookStore::removeWord(std::u16string_view word) {
   });
 }
 
-int WordbookStore::clearWords() {
+StoreResult WordbookStore::clearWords() {
   std::lock_guard<std::recursive_mutex> guard(lock_);
   return transaction([&] {
     db_.execute(format("update wordbook set opType=%d where %s", OPTYPE_REMOVED, userClause().c_str()));

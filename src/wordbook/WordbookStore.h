@@ -53,6 +53,12 @@ enum class WordbookHealth {
                // read, nothing new is saved
 };
 
+// How a store operation ended. Failed says nothing about why: health() does.
+enum class StoreResult {
+  Ok = 0,
+  Failed = -1,
+};
+
 // The account name and password as typed (what the login page shows).
 struct StoredCredentials {
   std::u16string name;
@@ -92,20 +98,22 @@ public:
   // Opens or creates the file. An existing file is first read without
   // writing: only a wordbook, or a creation cut short that holds no words
   // or accounts (it is completed), is written into; anything else is left
-  // closed and untouched. 0, or -1 (see health for why).
-  int openStore();
-  int createDatabase(const std::string& path);
+  // closed and untouched. Failed: see health for why.
+  [[nodiscard]] StoreResult openStore();
+  [[nodiscard]] StoreResult createDatabase(const std::string& path);
   void deleteDatabase();
   int countWords();
   bool containsWord(const char16_t* word);
   bool containsWord(std::u16string_view word) { return containsWord(std::u16string(word).c_str()); }
-  int listWords(std::u16string_view anchor, std::vector<WordEntry>& list, int offset, int count,
-                bool alphabetical);
-  int addWord(std::u16string_view word, std::u16string_view phonetic, std::u16string_view trans);
-  int removeWord(std::u16string_view word);
-  int clearWords();
-  int loadLastUser();
-  int loadSyncTimes();
+  // Appends one page; on a failure the rows appended so far stay.
+  StoreResult listWords(std::u16string_view anchor, std::vector<WordEntry>& list, int offset, int count,
+                        bool alphabetical);
+  [[nodiscard]] StoreResult addWord(std::u16string_view word, std::u16string_view phonetic,
+                                    std::u16string_view trans);
+  [[nodiscard]] StoreResult removeWord(std::u16string_view word);
+  [[nodiscard]] StoreResult clearWords();
+  StoreResult loadLastUser();
+  StoreResult loadSyncTimes();
   std::string serverNowMillis();
 
   // Account login.
@@ -120,7 +128,7 @@ public:
   void startSync();
   void sendLogin();
   void onLoginReply(int kind, const char* sessionValue);
-  int recordLogin();
+  StoreResult recordLogin();
   void copyWordsFromUser(int sourceUserId);
 
   // Synchronisation.
@@ -145,13 +153,13 @@ private:
                              const std::vector<AlterRecord>& alters);
   std::time_t now() const;
   std::string serverNowMillisLocked();
-  int openExisting(const std::string& path);
-  int makeTables();
-  int refuseFile();
+  [[nodiscard]] StoreResult openExisting(const std::string& path);
+  [[nodiscard]] StoreResult makeTables();
+  [[nodiscard]] StoreResult refuseFile();
   void noteFailure(const CppSQLite3Exception& e, bool writing);
   std::string userClause() const;
-  int transaction(const std::function<void()>& body);
-  int listInto(const std::string& sql, const SqlTexts& texts, std::vector<WordEntry>& list);
+  [[nodiscard]] StoreResult transaction(const std::function<void()>& body);
+  [[nodiscard]] StoreResult listInto(const std::string& sql, const SqlTexts& texts, std::vector<WordEntry>& list);
   void insertOrReviveWord(const std::string& word, const std::string& phonetic,
                          const std::string& trans);
   int findUserId(const std::string& name);

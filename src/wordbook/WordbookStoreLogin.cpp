@@ -146,10 +146,10 @@ int WordbookStore::findUserId(const std::string& name) {
 // engine-assigned id, or its credentials renewed in sealed form), the
 // remembered last account, the anonymous words that pass to it, its sync
 // times, and the merge of the previously current account's words.
-int WordbookStore::recordLogin() {
+StoreResult WordbookStore::recordLogin() {
   std::lock_guard<std::recursive_mutex> guard(lock_);
   const int previous = userId_;
-  if (!userName_) return -1;
+  if (!userName_) return StoreResult::Failed;
   try {
     const std::string name = toUtf8(*userName_);
     const std::string password = sealCredential(password_ ? *password_ : std::u16string());
@@ -172,9 +172,9 @@ int WordbookStore::recordLogin() {
     if (previous != userId_) copyWordsFromUser(previous);
   } catch (const CppSQLite3Exception& e) {
     noteFailure(e, true);
-    return -1;
+    return StoreResult::Failed;
   }
-  return 0;
+  return StoreResult::Ok;
 }
 
 // Merges the live words of `sourceUserId` into the current account: words
@@ -202,7 +202,9 @@ void WordbookStore::copyWordsFromUser(int sourceUserId) {
     noteFailure(e, false);
     return;
   }
-  transaction([&] {
+  // A merge that fails is rolled back and noted in health(); the source rows
+  // stay, so nothing is lost and the login goes on.
+  static_cast<void>(transaction([&] {
     for (const Row& row : source) {
       if (removed.count(row.word)) {
         db_.execute(format("update wordbook set opType=%d where word=?1 and userId=%d;", OPTYPE_ADDED, userId_),
@@ -214,7 +216,7 @@ void WordbookStore::copyWordsFromUser(int sourceUserId) {
                     {row.word, row.phonetic, row.trans, createTimeFromModtime(row.modtime), row.modtime});
       }
     }
-  });
+  }));
 }
 
 }  // namespace lexora

@@ -111,7 +111,7 @@ void WordbookStore::onSyncReply(int kind, std::int64_t servertimestamp, const st
   if (kind != 0) return notify(UM_WB_SYNC_FAILED, 0);
   notify(UM_WB_PROGRESS, WB_PROGRESS_APPLYING);
   bool again = false;
-  int rc;
+  StoreResult rc;
   {
     std::lock_guard<std::recursive_mutex> guard(lock_);
     const std::int64_t oldSvrtime = svrtime_;
@@ -128,14 +128,14 @@ void WordbookStore::onSyncReply(int kind, std::int64_t servertimestamp, const st
                                        OPTYPE_REMOVED, userId_);
       for (const std::string& word : sentRemovals_) db_.execute(purge, {word});
     });
-    if (rc == 0) {
+    if (rc == StoreResult::Ok) {
       sentRemovals_.clear();
     } else {
       svrtime_ = oldSvrtime;
       loctime_ = oldLoctime;
     }
   }
-  if (rc != 0) return notify(UM_WB_SYNC_FAILED, 0);
+  if (rc != StoreResult::Ok) return notify(UM_WB_SYNC_FAILED, 0);
   notify(again ? UM_WB_SYNC_AGAIN : UM_WB_SYNC_DONE, 0);
 }
 

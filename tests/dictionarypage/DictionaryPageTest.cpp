@@ -248,17 +248,46 @@ TEST_F(DictionaryPageTest, ToggleAndViewFocusMoveTheListAside) {
   EXPECT_EQ(page.currentLayout().view.left, 0);
   EXPECT_EQ(page.currentLayout().view.top, band.top);  // the search row stays free
 
-  // A tap inside the wedge opens the list again; one outside it does not.
-  const Rect t = getClientRect(page.listToggle().window());
-  const Point outside{t.width() - 1, 1};
-  Point s = clientToScreen(page.listToggle().window(), outside);
-  queuePen(PenAction::Down, s);
-  queuePen(PenAction::Up, s);
-  pumpFor(0);
-  EXPECT_FALSE(listShown());
   PageHarness::tapCentre(page.listToggle().window());
   EXPECT_TRUE(listShown());
   EXPECT_TRUE(isWindowVisible(page.suggestionList().container()));
+}
+
+// The toggle is a narrow tab: a press a few pixels beside it, or in its
+// rectangle's corners beside the wedge, is still the toggle's. Farther out
+// the view keeps its taps (and taking the focus puts the list away), and
+// left of the toggle the shown list keeps its own.
+TEST_F(DictionaryPageTest, APressBesideTheToggleIsTheToggles) {
+  handset.type(u"ab");
+  ASSERT_TRUE(listShown());
+  auto tapAt = [&](int dx, int dy, bool fromRight, bool fromTop) {
+    const Rect t = getWindowRect(page.listToggle().window());
+    const Point p{(fromRight ? t.right - 1 : t.left) + dx, (fromTop ? t.top : (t.top + t.bottom) / 2) + dy};
+    queuePen(PenAction::Down, p);
+    queuePen(PenAction::Up, p);
+    pumpFor(0);
+  };
+  struct Case {
+    const char* name;
+    int dx, dy;
+    bool fromRight, fromTop;
+    bool shownAfter;
+  };
+  const int slop = toggleSlop(192);
+  const Case cases[] = {
+      {"3 px right of the shown list's toggle", 3, 0, true, false, false},
+      {"3 px right of the hidden list's toggle", 3, 0, true, false, true},
+      {"3 px left, on the shown list", -3, 0, false, false, true},
+      {"3 px above", 0, -3, false, true, false},
+      {"the corner beside the wedge", -1, 1, true, true, true},
+      {"beyond the reach: the view's", slop + 3, 0, true, false, false},
+      {"beyond the hidden list's toggle", slop + 3, 0, true, false, false},
+  };
+  for (const Case& c : cases) {
+    tapAt(c.dx, c.dy, c.fromRight, c.fromTop);
+    EXPECT_EQ(listShown(), c.shownAfter) << c.name;
+    EXPECT_EQ(isWindowVisible(page.suggestionList().container()), c.shownAfter) << c.name;
+  }
 }
 
 // ---- Wordbook item and page menu ---------------------------------------------

@@ -18,6 +18,7 @@
 #include "platform/text.h"
 #include "render/PageRenderer.h"
 #include "resources/Resources.h"
+#include "support/HeadlessHandset.h"
 #include "support/ProgramFolder.h"
 
 namespace lexora::test {
@@ -57,31 +58,14 @@ PageHarness::PageHarness(Screen screen, const std::string& dictionaryPath, Netwo
   stdfs::create_directories(programFolder_);
   const bool big = screen == Screen::Big;
 
-  device::Profile profile = device::profile();
-  profile.screenWidth = big ? 480 : 240;
-  profile.screenHeight = big ? 640 : 320;
-  profile.dpi = profile.legacyDpi = big ? 192 : 96;
-  device::setProfile(profile, true);
-  resetWindowSystem();
-  shell::resetShell();
-  useVirtualClock(true);
-  display::open({.width = profile.screenWidth, .height = profile.screenHeight, .dpi = profile.dpi,
-                 .kind = display::Kind::Headless});
-  gdi::setSystemDpi(profile.dpi);
-  controls::registerControls();
+  const test::HandsetScreen handset = big ? test::kBigScreen : test::kSmallScreen;
+  [[maybe_unused]] bool opened = test::openHeadlessHandset(handset, {.profile = device::profile()});
   res::installResources();
   lexora::test::installPictures(programFolder_, big);
   lexora::test::installPageFiles(programFolder_);
 
+  test::setHandsetProgramValues(programFolder_, handset);
   ProgramValues& v = programValues();
-  v = ProgramValues{};
-  v.programDirectory = text::toUtf16(programFolder_);
-  v.screenWidth = profile.screenWidth;
-  v.screenHeight = profile.screenHeight;
-  v.bigScreen = big;
-  v.spacing = spacingFor(big);
-  v.metrics = layoutMetricsFor(big);
-  v.textHeight = gdi::systemFont().height();
   programConfig() = ConfigRecord{};
   programStats().clear();
   programStats().setStartDate({12, 20});
@@ -101,7 +85,7 @@ PageHarness::PageHarness(Screen screen, const std::string& dictionaryPath, Netwo
   store_ = std::make_unique<WordbookStore>();
   store_->setDirectory(text::toUtf16(programFolder_ + "wordbook"));
   store_->setNotificationWindow(frame_);
-  EXPECT_EQ(store_->openStore(), 0);
+  EXPECT_EQ(store_->openStore(), StoreResult::Ok);
 
   // The page sits below the frame's tab bar, as the frame places it.
   const int unit = v.textHeight + v.spacing;
@@ -121,8 +105,7 @@ PageHarness::PageHarness(Screen screen, const std::string& dictionaryPath, Netwo
 PageHarness::~PageHarness() {
   page_.reset();
   store_.reset();
-  display::close();
-  resetWindowSystem();
+  test::closeHeadlessHandset();
   programValues() = ProgramValues{};
   std::error_code ignored;
   stdfs::remove_all(device_, ignored);

@@ -14,7 +14,7 @@
 namespace apptest {
 
 struct TempFolder {
-  std::string path;  // ends with "/" like ProgramDirectory
+  std::string path;  // ends with "/" like ProgramValues::programDirectory
   TempFolder() {
     char tmpl[] = "/tmp/lexora-app-XXXXXX";
     path = std::string(::mkdtemp(tmpl)) + "/";

@@ -179,7 +179,8 @@ TEST_F(StatFiles, NoIdentKeyKeepsAnEmptyNameAndSaveWritesAll576Bytes) {
 }
 
 TEST_F(StatFiles, LaunchCounterGrowsByOnePerRun) {
-  // What start-up (steps 10, 11, 19) and shutdown (step 21) do, twice.
+  // What start-up (settings, statistics, the launch counted) and shutdown
+  // (both saved) do to the files, twice.
   for (int run = 1; run <= 2; ++run) {
     lexora::ConfigRecord config;
     lexora::UsageStats stats;

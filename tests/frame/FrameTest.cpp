@@ -148,7 +148,7 @@ TEST(Frame, AWordbookWordIsLookedUpOnTheDictionaryPage) {
   FrameHandset handset(480, 640, 192);
   ASSERT_TRUE(handset.started());
   lexora::Frame& frame = handset.frame();
-  ASSERT_EQ(frame.store().addWord(u"apple", u"[ˈæpl]", u"n. 苹果"), 0);
+  ASSERT_EQ(frame.store().addWord(u"apple", u"[ˈæpl]", u"n. 苹果"), lexora::StoreResult::Ok);
   postMessage(frame.window(), lexora::UM_WORDBOOK_CHANGED, 0, 0);
   pumpPending();
   handset.tapCentre(frame.tab(2).window());

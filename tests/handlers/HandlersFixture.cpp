@@ -9,8 +9,9 @@
 #include <sstream>
 
 #include "files/ProgramValues.h"
+#include "files/WindowMessages.h"
+#include "platform/message_payload.h"
 #include "platform/registry.h"
-#include "render/PageRenderer.h"
 
 namespace lexora::test {
 namespace {
@@ -22,12 +23,8 @@ std::vector<std::pair<platform::Hwnd, std::function<void(std::uint32_t, platform
 platform::LResult recordingProc(platform::Hwnd window, std::uint32_t msg, platform::WParam wParam,
                                 platform::LParam lParam) {
   if (msg >= 1024) {
-    Received r{window, msg, wParam, {}};
-    if (msg == 1329 && wParam) {
-      char* page = reinterpret_cast<char*>(wParam);
-      r.page = page;
-      PageRenderer::releaseHandedOverPage(page);
-    }
+    Received r{window, msg, wParam, {}, lParam};
+    if (msg == UM_PAGE_READY) r.page = platform::takePayload<std::string>(wParam).value_or("");
     gReceived.push_back(r);
     for (auto& [hooked, hook] : gHooks)
       if (hooked == window && hook) hook(msg, wParam);

@@ -16,13 +16,14 @@
 
 namespace lexora::test {
 
-// One message a recording window received. A UM_PAGE_READY page is copied
-// into `page` (and released, as the view does).
+// One message a recording window received. A UM_PAGE_READY page is taken
+// into `page`, as the view takes it.
 struct Received {
   platform::Hwnd window;
   std::uint32_t msg;
   platform::WParam wParam;
   std::string page;
+  platform::LParam lParam = 0;
 };
 
 class HandlersTest : public ::testing::Test {

@@ -88,7 +88,7 @@ protected:
     return n;
   }
   std::string lastPage() const {
-    const auto pages = received(SearchReplyHandler::kPageReadyMessage);
+    const auto pages = received(UM_PAGE_READY);
     return pages.empty() ? std::string() : pages.back().page;
   }
 

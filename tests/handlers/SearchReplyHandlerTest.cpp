@@ -3,6 +3,7 @@
 #include "HandlersFixture.h"
 #include "dictionary/SearchReplyHandler.h"
 #include "platform/text.h"
+#include "ui/HtmlView.h"
 
 namespace lexora::test {
 namespace {
@@ -27,7 +28,7 @@ protected:
   }
   std::string lastPage() {
     platform::pumpPending();
-    const auto pages = received(SearchReplyHandler::kPageReadyMessage);
+    const auto pages = received(UM_PAGE_READY);
     return pages.empty() ? std::string() : pages.back().page;
   }
   PageRenderer renderer_;
@@ -48,7 +49,7 @@ TEST_F(SearchReplyTest, CountsEveryAnswerAndForcedOnesWithoutLocalHits) {
   EXPECT_EQ(s.networkQueriesTotal, 3);
   EXPECT_EQ(s.networkQueryForced, 1);
   platform::pumpPending();
-  EXPECT_EQ(received(SearchReplyHandler::kPageReadyMessage).size(), 2u);
+  EXPECT_EQ(received(UM_PAGE_READY).size(), 2u);
 }
 
 TEST_F(SearchReplyTest, FoundAndNotFoundPagesReachTheView) {
@@ -65,11 +66,17 @@ TEST_F(SearchReplyTest, FoundAndNotFoundPagesReachTheView) {
   }
 }
 
+// The patched page goes out as the page on show grown, so that the view
+// keeps the reader's place; a search answer is a new page.
 TEST_F(SearchReplyTest, MoreSentencesPatchTheCurrentPage) {
   deliver(handler_, httpAnswer(kAppleReply));
   handler_.setKind(SearchReplyHandler::kMoreSentences);
   deliver(handler_, httpAnswer(kMoreReply));
   const std::string page = lastPage();
+  const auto pages = received(UM_PAGE_READY);
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(pages[0].lParam, 0);
+  EXPECT_EQ(pages[1].lParam, PAGE_GROWN);
   EXPECT_NE(page.find("<span class=\"phrase\">apple</span>"), std::string::npos) << "still the entry of apple";
   EXPECT_NE(page.find("The apple is red."), std::string::npos);
   EXPECT_EQ(page.find("I like an apple."), std::string::npos);
@@ -88,6 +95,16 @@ TEST_F(SearchReplyTest, KindIsTakenWhenTheRequestStarts) {
   handler_.onComplete();
   EXPECT_NE(lastPage().find("I like an apple."), std::string::npos);
   EXPECT_EQ(handler_.kind(), SearchReplyHandler::kMoreSentences);
+}
+
+// A view closed while its page is on the way: the page goes with the
+// dropped message. In the sanitizer build the leak check at the end of the
+// test's process fails the test when the page is left behind.
+TEST_F(SearchReplyTest, PageForAViewGoneBeforeItArrivesIsFreed) {
+  deliver(handler_, httpAnswer(kAppleReply));
+  platform::destroyWindow(view_);
+  platform::pumpPending();
+  EXPECT_TRUE(received(UM_PAGE_READY).empty());
 }
 
 }  // namespace

@@ -162,6 +162,15 @@ bool Handset::search(const std::string& text) {
   return tapCentre(*box) && type(text) && wait(400);
 }
 
+bool Handset::openFirstWordbookRow() {
+  auto tab = window("STATIC", 2);
+  if (!tab || !tapCentre(*tab)) return false;
+  auto list = waitForWindow("LexoraItemList", 6020);
+  if (!list) return false;
+  const int x = (list->left + list->right) / 2, y = list->top + 8;
+  return tap(x, y) && tap(x, y) && waitForWindow("LexoraWordDetailView").has_value();
+}
+
 bool Handset::typeLogin(const std::string& name, const std::string& password) {
   if (!waitForWindow("LexoraLoginPage")) {
     ADD_FAILURE() << "no login page on screen";

@@ -90,6 +90,9 @@ public:
   // Waits for the login page and types a name and a password into its two
   // boxes (each emptied first).
   bool typeLogin(const std::string& name, const std::string& password);
+  // Taps the wordbook tab and opens the list's first row (a row opens on
+  // its second tap); true once the word detail view shows.
+  bool openFirstWordbookRow();
 
 private:
   Screen screen_;

@@ -114,19 +114,10 @@ TEST_P(PopupJourney, FailedLookUpAfterDetailShowsTheErrorOnTop) {
   ASSERT_TRUE(h.installAndStart());
   ASSERT_TRUE(h.search("apple"));
   ASSERT_TRUE(h.ok("menu 32867"));  // 添加到单词本
-  auto tab = h.window("STATIC", 2);
-  ASSERT_TRUE(tab);
-  ASSERT_TRUE(h.tapCentre(*tab));
-  auto list = h.waitForWindow("LexoraItemList", 6020);
-  ASSERT_TRUE(list);
+  ASSERT_TRUE(h.openFirstWordbookRow());
   auto rows = h.items(6020);
   ASSERT_FALSE(rows.empty());
   ASSERT_EQ(rows[0].substr(0, 5), "apple");
-  // A row is opened by its second tap.
-  const int x = (list->left + list->right) / 2, y = list->top + 8;
-  ASSERT_TRUE(h.tap(x, y));
-  ASSERT_TRUE(h.tap(x, y));
-  ASSERT_TRUE(h.waitForWindow("LexoraWordDetailView"));
   Picture before = h.screenshot();
   ASSERT_TRUE(h.ok("softkey left"));  // 详细
   EXPECT_TRUE(popupOnTop(h, before, "暂时无法访问网络"));

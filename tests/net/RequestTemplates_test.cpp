@@ -31,7 +31,7 @@ TEST(UrlEncode, EscapesExactlyTheListedUnits) {
       {u"你好", "%e4%bd%a0%e5%a5%bd"},
       {u"café", "caf\xc3\xa9"},  // U+00E9 is left for the UTF-8 conversion of the request
       {u"a\r\nb", "a%0D%0Ab"},
-      {u"a\rb", "a%0Db"},        // a lone CR or LF can no longer split the line
+      {u"a\rb", "a%0Db"},        // a lone CR or LF cannot split the line either
       {u"a\nb", "a%0Ab"},
       {u"a\n\rb", "a%0A%0Db"},
       {u"a+b", "a+b"},

@@ -21,12 +21,10 @@ TEST(PageHandOver, RendersFromTwoThreadsNeverOverlap) {
   std::thread worker([&] {
     for (int i = 0; i < 2000; ++i) {
       renderer.renderSearchReply(reply.c_str());
-      std::unique_ptr<char[]> page = renderer.copyPageForHandOver();
-      std::string copy(page.get());
+      const std::string copy = renderer.pageHtml();
       if (copy.find("<h3>net</h3>") == std::string::npos &&
           copy.find("<h3>local</h3>") == std::string::npos)
         bad = true;
-      PageRenderer::releaseHandedOverPage(page.release());
     }
   });
   for (int i = 0; i < 2000; ++i) {

@@ -84,8 +84,8 @@ TEST_F(RendererTest, OfflineEntriesWalkTheirLines) {
 TEST_F(RendererTest, OfflineEntryWithoutTextFails) {
   ASSERT_TRUE(renderer.renderLocalEntry(u"n. 蛋", u"egg"));
   EXPECT_FALSE(renderer.renderLocalEntry(nullptr, u"egg"));
-  EXPECT_STREQ(renderer.pageHtml(), "");
-  EXPECT_STREQ(renderer.currentPhrase(), "");
+  EXPECT_EQ(renderer.pageHtml(), "");
+  EXPECT_EQ(renderer.currentPhrase(), "");
 }
 
 std::string sentences(const std::vector<std::string>& texts, bool count) {
@@ -138,7 +138,7 @@ TEST_F(RendererTest, MoreSentencesThatCannotPatchLeaveThePage) {
   EXPECT_FALSE(renderer.renderMoreSentences(sentences({"B"}, true).c_str()));
   ASSERT_TRUE(renderer.restorePage(u"</ol><ol>", u"a"));
   EXPECT_FALSE(renderer.renderMoreSentences(sentences({"B"}, true).c_str()));
-  EXPECT_STREQ(renderer.pageHtml(), "</ol><ol>");
+  EXPECT_EQ(renderer.pageHtml(), "</ol><ol>");
 }
 
 struct WordbookCase {
@@ -151,7 +151,8 @@ struct WordbookCase {
 TEST(WordbookPage, BuildsTheWordbookLayout) {
   const std::string head =
       "<html><head></head><body><style type=\"text/css\">.yinbiao {font-family:testFont;"
-      "color:#444444}.normaltext{padding-left:5px;margin-top:4px;}</style><div><b>egg"
+      "color:#444444}.normaltext{padding-left:5px;margin-top:4px;}"
+      "img{vertical-align:text-bottom}</style><div><b>egg"
       "</b>&nbsp;&nbsp;<span class=\"yinbiao\">";
   const std::vector<WordbookCase> cases = {
       {"null phonetic stays empty", u"[null]", u"n. 蛋",
@@ -180,10 +181,10 @@ TEST(RestoredPage, TakesPageAndWordWithTheKeyBound) {
   EXPECT_FALSE(renderer.restorePage(nullptr, u"a"));
   EXPECT_FALSE(renderer.restorePage(u"<p/>", nullptr));
   ASSERT_TRUE(renderer.restorePage(u"<p>苹果</p>", u"苹果"));
-  EXPECT_STREQ(renderer.pageHtml(), "<p>苹果</p>");
-  EXPECT_STREQ(renderer.currentPhrase(), "苹果");
-  EXPECT_STREQ(renderer.speechKey(), "苹果");
-  EXPECT_EQ(renderer.phraseIsChinese(), 1);
+  EXPECT_EQ(renderer.pageHtml(), "<p>苹果</p>");
+  EXPECT_EQ(renderer.currentPhrase(), "苹果");
+  EXPECT_EQ(renderer.speechKey(), "苹果");
+  EXPECT_TRUE(renderer.phraseIsChinese());
 
   std::u16string longWord(50, u'苹');  // 150 bytes of UTF-8
   ASSERT_TRUE(renderer.restorePage(u"p", longWord.c_str()));

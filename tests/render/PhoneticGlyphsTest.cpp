@@ -81,17 +81,27 @@ TEST(PhoneticGlyphTable, HoldsExactlyTheDrawableUnits) {
 }
 
 struct RecordingHost {
-  std::vector<std::u16string> names;
-  void registerPicture(const std::u16string& name) { names.push_back(name); }
+  std::vector<std::u16string> names, files;
+  std::vector<int> dpis;
+  void registerPicture(const std::u16string& name, const std::u16string& file, int dpi) {
+    names.push_back(name);
+    files.push_back(file);
+    dpis.push_back(dpi);
+  }
 };
 
-TEST(PhoneticGlyphTable, RegistersOnePictureNamePerGlyph) {
-  RecordingHost host;
-  registerPhoneticPictures(host);
-  ASSERT_EQ(host.names.size(), 75u);
-  EXPECT_EQ(host.names.front(), u"fonts/32.png");
+// Either screen class registers its own set under the names the pages use.
+TEST(PhoneticGlyphTable, RegistersTheScreenClassSetUnderThePageNames) {
+  for (bool big : {false, true}) {
+    RecordingHost host;
+    registerPhoneticPictures(host, big);
+    ASSERT_EQ(host.names.size(), 75u);
+    EXPECT_EQ(host.names.front(), u"fonts/32.png");
+    EXPECT_EQ(host.names.back(), u"fonts/952.png");
+    EXPECT_EQ(host.files[1], big ? u"fonts/big/39.png" : u"fonts/39.png");
+    EXPECT_EQ(host.dpis[1], big ? 192 : 96);
+  }
   EXPECT_EQ(phoneticPictureName(601), u"fonts/601.png");
-  EXPECT_EQ(host.names.back(), u"fonts/952.png");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/font.h"
 #include "platform/image.h"
 #include "render/PhoneticGlyphs.h"
 
@@ -59,17 +60,31 @@ TEST(PictureSet, PagePicturesAndIconsDecode) {
   }
 }
 
-TEST(PictureSet, PhoneticPicturesShareOneHeight) {
-  int files = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(kAssets / "img/fonts")) {
-    (void)entry;
-    ++files;
-  }
-  EXPECT_EQ(files, 75);  // nothing but the table's pictures
-  for (char16_t unit : PhoneticGlyphs) {
-    auto size = pictureSize(kAssets / "img/fonts" / (std::to_string(unit) + ".png"));
-    EXPECT_EQ(size.second, 20) << static_cast<int>(unit);
-    EXPECT_GE(size.first, 2) << static_cast<int>(unit);
+// Each screen class's phonetic set is as tall as the line of the page text
+// the program draws there (9 points at the set's resolution) with its
+// baseline at the text's ascent, so a row of pictures reads as that text.
+TEST(PictureSet, PhoneticSetsMatchThePageTextOfTheirScreen) {
+  for (const PhoneticSet& set : {kSmallPhoneticSet, kBigPhoneticSet}) {
+    SCOPED_TRACE(set.folder);
+    const std::filesystem::path folder = kAssets / "img" / set.folder;
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) files += entry.is_regular_file();
+    EXPECT_EQ(files, 75);  // nothing but the table's pictures
+    const platform::gdi::Font text(phoneticPixelSize(set.dpi), platform::gdi::Weight::Normal);
+    const platform::gdi::FontMetrics line = text.metrics();
+    for (char16_t unit : PhoneticGlyphs) {
+      auto size = pictureSize(folder / (std::to_string(unit) + ".png"));
+      EXPECT_EQ(size.second, line.ascent + line.descent) << static_cast<int>(unit);
+      EXPECT_EQ(size.first, std::max(1, text.advance(unit))) << static_cast<int>(unit);
+    }
+    // The x stands on the baseline: its lowest ink is the row above it.
+    auto x = platform::image::loadFile((folder / "120.png").string());
+    ASSERT_TRUE(x);
+    int lowest = -1;
+    for (int row = 0; row < x->height(); ++row)
+      for (int col = 0; col < x->width(); ++col)
+        if (x->pixel(col, row).r < 128) lowest = row;
+    EXPECT_EQ(lowest, line.ascent - 1);
   }
 }
 

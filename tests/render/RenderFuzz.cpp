@@ -20,8 +20,7 @@ lexora::PageRenderer& renderer() {
   return r;
 }
 
-void checkPage(const char* page) {
-  std::string copy = page;
+void checkPage(std::string copy) {
   lexora::replacePhoneticSpan(copy);
   if (copy.find('\0') != std::string::npos) __builtin_trap();
 }

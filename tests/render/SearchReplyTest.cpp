@@ -141,9 +141,9 @@ TEST_F(RendererTest, FullReplyGivesTheWholePageInTemplateOrder) {
                 "apples</li></ul></div><!-- custome-end -->\r\n<ul class=\"web\"><li>Apple: 苹果公司"
                 "</li></ul>\r\n<!-- example-sentence start --><ol><li>An apple.<br/>一个苹果。"
                 "</span></li>\n</ol>" + kMore + "<!-- example-sentence end -->\r\n</body></html>");
-  EXPECT_STREQ(renderer.currentPhrase(), "apple");
-  EXPECT_STREQ(renderer.speechKey(), "apple");
-  EXPECT_EQ(renderer.phraseIsChinese(), 0);
+  EXPECT_EQ(renderer.currentPhrase(), "apple");
+  EXPECT_EQ(renderer.speechKey(), "apple");
+  EXPECT_FALSE(renderer.phraseIsChinese());
 }
 
 TEST_F(RendererTest, FailedReplyKeepsThePhraseButShowsNotFound) {
@@ -151,8 +151,8 @@ TEST_F(RendererTest, FailedReplyKeepsThePhraseButShowsNotFound) {
                                                "<dictcn-speach>k</dictcn-speach>").c_str()));
   EXPECT_FALSE(renderer.renderSearchReply("<lexordict>"));
   EXPECT_EQ(page(), PageRenderer::notFoundPage());
-  EXPECT_STREQ(renderer.currentPhrase(), "apple");
-  EXPECT_STREQ(renderer.speechKey(), "");
+  EXPECT_EQ(renderer.currentPhrase(), "apple");
+  EXPECT_EQ(renderer.speechKey(), "");
   EXPECT_FALSE(renderer.renderSearchReply(nullptr));
   EXPECT_EQ(PageRenderer::notFoundPage().size(), 146u);
 }

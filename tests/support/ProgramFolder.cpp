@@ -16,8 +16,8 @@ void installPictures(const std::string& programFolder, bool big) {
   stdfs::create_directories(img / "fonts");
   for (const auto& entry : stdfs::directory_iterator(assets / (big ? "big" : "small")))
     stdfs::copy_file(entry.path(), img / entry.path().filename().string().substr(2), kOverwrite);
-  for (const auto& entry : stdfs::directory_iterator(assets / "fonts"))
-    stdfs::copy_file(entry.path(), img / "fonts" / entry.path().filename(), kOverwrite);
+  // Both phonetic sets, as the program folder holds them.
+  stdfs::copy(assets / "fonts", img / "fonts", stdfs::copy_options::recursive | kOverwrite);
 }
 
 void installPageFiles(const std::string& programFolder) {

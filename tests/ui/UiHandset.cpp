@@ -14,6 +14,7 @@
 #include "platform/shell.h"
 #include "platform/text.h"
 #include "resources/Resources.h"
+#include "support/HeadlessHandset.h"
 #include "support/ProgramFolder.h"
 
 namespace uitest {
@@ -30,19 +31,6 @@ LResult recordingProc(Hwnd h, std::uint32_t msg, WParam w, LParam l) {
   return defWindowProc(h, msg, w, l);
 }
 
-void setProgramValues(const std::string& programFolder, int width, int height, Hwnd main) {
-  lexora::ProgramValues& v = lexora::programValues();
-  v = lexora::ProgramValues{};
-  v.mainWindow = main;
-  v.programDirectory = text::toUtf16(programFolder);
-  v.screenWidth = width;
-  v.screenHeight = height;
-  v.bigScreen = lexora::isBigScreen(width, height);
-  v.spacing = lexora::spacingFor(v.bigScreen);
-  v.metrics = lexora::layoutMetricsFor(v.bigScreen);
-  v.textHeight = gdi::systemFont().height();
-}
-
 }  // namespace
 
 Handset::Handset(int width, int height, int dpi) {
@@ -50,17 +38,8 @@ Handset::Handset(int width, int height, int dpi) {
   folder_ = mkdtemp(tmpl);
   programFolder_ = folder_ + "/Program Files/LexoraDict/";
   stdfs::create_directories(programFolder_);
-  device::Profile profile;
-  profile.screenWidth = width;
-  profile.screenHeight = height;
-  profile.dpi = profile.legacyDpi = dpi;
-  device::setProfile(profile, true);
-  resetWindowSystem();
-  shell::resetShell();
-  useVirtualClock(true);
-  display::open({.width = width, .height = height, .dpi = dpi, .kind = display::Kind::Headless});
-  gdi::setSystemDpi(dpi);
-  controls::registerControls();
+  const lexora::test::HandsetScreen screen{width, height, dpi};
+  [[maybe_unused]] bool opened = lexora::test::openHeadlessHandset(screen);
   lexora::res::installResources();
   lexora::test::installPictures(programFolder_, lexora::isBigScreen(width, height));
 
@@ -72,13 +51,12 @@ Handset::Handset(int width, int height, int dpi) {
                         .rect = {desk.left, desk.top, desk.right, display::softKeyBarRect().top}});
   owner_ = createWindow({.className = "uitest-owner", .style = WS_CHILD | WS_VISIBLE, .rect = getClientRect(main_),
                          .parent = main_});
-  setProgramValues(programFolder_, width, height, main_);
+  lexora::test::setHandsetProgramValues(programFolder_, screen, main_);
   gSeen.clear();
 }
 
 Handset::~Handset() {
-  display::close();
-  resetWindowSystem();
+  lexora::test::closeHeadlessHandset();
   lexora::programValues() = lexora::ProgramValues{};
   stdfs::remove_all(folder_);
 }

@@ -13,8 +13,8 @@ int main(int argc, char** argv) {
   store.setDirectory(platform::text::toUtf16(argv[1]));
   std::fputs("go\n", stdout);
   std::fflush(stdout);
-  int result = store.openStore();
-  std::printf("done %d\n", result);
+  const lexora::StoreResult result = store.openStore();
+  std::printf("done %d\n", static_cast<int>(result));
   std::fflush(stdout);
-  return result == 0 ? 0 : 1;
+  return result == lexora::StoreResult::Ok ? 0 : 1;
 }

@@ -26,10 +26,11 @@ struct Scratch {
     folder = made ? made : mkdtemp(fallback);
     platform::crypto::setKeyFile(folder + "/protect.key");
     store.setDirectory(platform::text::toUtf16(folder));
-    store.openStore();
-    store.addWord(u"apple", u"[ap]", u"n. 苹果");
-    store.addWord(u"pear", u"", u"");
-    store.removeWord(u"pear");
+    // A fuzz run needs the words; a store that cannot make them stops here.
+    using lexora::StoreResult;
+    if (store.openStore() != StoreResult::Ok || store.addWord(u"apple", u"[ap]", u"n. 苹果") != StoreResult::Ok ||
+        store.addWord(u"pear", u"", u"") != StoreResult::Ok || store.removeWord(u"pear") != StoreResult::Ok)
+      __builtin_trap();
   }
   std::string folder;
   lexora::WordbookStore store;

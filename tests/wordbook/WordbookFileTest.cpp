@@ -52,12 +52,14 @@ protected:
   // A wordbook of `count` words made by a first start (and, when
   // `indexed`, opened once more so that it has its indexes).
   void makeWordbook(int count, bool indexed) {
-    ASSERT_EQ(makeStore()->openStore(), 0);
+    ASSERT_EQ(makeStore()->openStore(), StoreResult::Ok);
     std::string sql = "begin;";
     for (int i = 0; i < count; ++i)
       sql += "insert into wordbook values('word" + std::to_string(i) + "', '[p]', '释义', '2020-01-01 00:00:00', '0', 31, -1);";
     exec(sql + "commit;");
-    if (indexed) makeStore()->openStore();
+    if (indexed) {
+      ASSERT_EQ(makeStore()->openStore(), StoreResult::Ok);
+    }
   }
 };
 
@@ -132,11 +134,11 @@ TEST_F(WordbookFileTest, FirstStartKilledAnywhereStillGivesAWorkingWordbook) {
       if (!h.reap()) ++cutShort;
     }
     auto store = makeStore();
-    ASSERT_EQ(store->openStore(), 0);
-    ASSERT_EQ(store->addWord(u"apple", u"", u"n. 苹果"), 0);
+    ASSERT_EQ(store->openStore(), StoreResult::Ok);
+    ASSERT_EQ(store->addWord(u"apple", u"", u"n. 苹果"), StoreResult::Ok);
     store.reset();
     expectFreshTables("after the kill");
-    ASSERT_EQ(makeStore()->openStore(), 0);  // the next start, with its indexes
+    ASSERT_EQ(makeStore()->openStore(), StoreResult::Ok);  // the next start, with its indexes
     EXPECT_EQ(rows("select word from wordbook"), (Rows{{"apple"}}));
   }
   EXPECT_GE(cutShort, 10) << "too few kills landed while the file was being made";
@@ -165,8 +167,8 @@ TEST_F(WordbookFileTest, CreationCutShortByAnOlderBuildIsCompleted) {
       for (std::size_t i = 0; i < done; ++i) db.execute(older[i]);
     }
     auto store = makeStore();
-    EXPECT_EQ(store->openStore(), 0) << why;
-    EXPECT_EQ(store->addWord(u"pear", u"", u""), 0) << why;
+    EXPECT_EQ(store->openStore(), StoreResult::Ok) << why;
+    EXPECT_EQ(store->addWord(u"pear", u"", u""), StoreResult::Ok) << why;
     EXPECT_EQ(store->countWords(), 1) << why;
     store.reset();
     expectFreshTables(why);
@@ -225,14 +227,14 @@ TEST_F(WordbookFileTest, DamagedOrForeignFileIsLeftAsItIsAndSaidToBeUnreadable) 
     const std::string before = folder ? "" : fileBytes(dbPath());
 
     auto store = makeStore();
-    store->openStore();
+    static_cast<void>(store->openStore());  // some damage shows only at the first read
     std::vector<WordEntry> list;
     EXPECT_EQ(store->countWords(), -1);
-    EXPECT_EQ(store->listWords(u"", list, 0, 10, false), -1);
+    EXPECT_EQ(store->listWords(u"", list, 0, 10, false), StoreResult::Failed);
     EXPECT_FALSE(store->containsWord(u"word1"));
-    EXPECT_EQ(store->addWord(u"apple", u"", u""), -1);
-    EXPECT_EQ(store->removeWord(u"word1"), -1);
-    EXPECT_EQ(store->clearWords(), -1);
+    EXPECT_EQ(store->addWord(u"apple", u"", u""), StoreResult::Failed);
+    EXPECT_EQ(store->removeWord(u"word1"), StoreResult::Failed);
+    EXPECT_EQ(store->clearWords(), StoreResult::Failed);
     EXPECT_EQ(store->health(), WordbookHealth::Unreadable);
     store.reset();
 
@@ -252,10 +254,10 @@ TEST_F(WordbookFileTest, DamagedOrForeignFileIsLeftAsItIsAndSaidToBeUnreadable) 
 TEST_F(WordbookFileTest, FirstStartOnAFullStorageSaysSo) {
   FullStorage full(directory_);
   if (full.simulated()) std::cout << "no private mounts here: a file-size limit stands in for the full storage\n";
-  EXPECT_EQ(store_->openStore(), -1);
+  EXPECT_EQ(store_->openStore(), StoreResult::Failed);
   EXPECT_EQ(store_->health(), WordbookHealth::Unwritable);
   EXPECT_FALSE(std::filesystem::exists(dbPath()));
-  EXPECT_EQ(store_->addWord(u"apple", u"", u""), -1);
+  EXPECT_EQ(store_->addWord(u"apple", u"", u""), StoreResult::Failed);
 }
 
 // The wordbook of a logged-in account, written by a first start (so its
@@ -263,31 +265,31 @@ TEST_F(WordbookFileTest, FirstStartOnAFullStorageSaysSo) {
 // account and its words still load, nothing claims to be saved, and once
 // there is room again saving works.
 TEST_F(WordbookFileTest, FullStorageKeepsTheAccountAndItsWordsReadable) {
-  ASSERT_EQ(store_->openStore(), 0);
+  ASSERT_EQ(store_->openStore(), StoreResult::Ok);
   store_->setCredentials(u"alice", u"secret");
-  ASSERT_EQ(store_->recordLogin(), 0);
-  for (auto w : {u"apple", u"pear", u"plum"}) ASSERT_EQ(store_->addWord(w, u"", u""), 0);
+  ASSERT_EQ(store_->recordLogin(), StoreResult::Ok);
+  for (auto w : {u"apple", u"pear", u"plum"}) ASSERT_EQ(store_->addWord(w, u"", u""), StoreResult::Ok);
   const int account = store_->userId();
   store_.reset();
 
   FullStorage full(directory_);
   if (full.simulated()) std::cout << "no private mounts here: a file-size limit stands in for the full storage\n";
   store_ = makeStore();
-  EXPECT_EQ(store_->openStore(), -1);  // the indexes could not be made
+  EXPECT_EQ(store_->openStore(), StoreResult::Failed);  // the indexes could not be made
   EXPECT_EQ(store_->health(), WordbookHealth::Unwritable);
   EXPECT_EQ(store_->userId(), account);
   ASSERT_TRUE(store_->storedCredentials());
   EXPECT_EQ(store_->storedCredentials()->name, u"alice");
   EXPECT_EQ(store_->countWords(), 3);
   EXPECT_TRUE(store_->containsWord(u"pear"));
-  EXPECT_EQ(store_->addWord(u"fig", u"", u""), -1);
-  EXPECT_EQ(store_->removeWord(u"pear"), -1);
-  EXPECT_EQ(store_->clearWords(), -1);
+  EXPECT_EQ(store_->addWord(u"fig", u"", u""), StoreResult::Failed);
+  EXPECT_EQ(store_->removeWord(u"pear"), StoreResult::Failed);
+  EXPECT_EQ(store_->clearWords(), StoreResult::Failed);
   EXPECT_EQ(store_->countWords(), 3);
   EXPECT_EQ(store_->health(), WordbookHealth::Unwritable);
 
   full.makeRoom();
-  EXPECT_EQ(store_->addWord(u"fig", u"", u""), 0);
+  EXPECT_EQ(store_->addWord(u"fig", u"", u""), StoreResult::Ok);
   EXPECT_EQ(store_->health(), WordbookHealth::Ready);
   EXPECT_EQ(store_->countWords(), 4);
 }
@@ -297,11 +299,11 @@ TEST_F(WordbookFileTest, ReadOnlyStorageReadsAndRefusesEveryChange) {
   ReadOnlyStorage readOnly(directory_);
   if (!readOnly.available()) GTEST_SKIP() << "no private mounts here for a read-only bind";
   const std::string before = fileBytes(dbPath());
-  EXPECT_EQ(store_->openStore(), 0);
+  EXPECT_EQ(store_->openStore(), StoreResult::Ok);
   EXPECT_EQ(store_->health(), WordbookHealth::Unwritable);
   EXPECT_EQ(store_->countWords(), 2);
-  EXPECT_EQ(store_->addWord(u"fig", u"", u""), -1);
-  EXPECT_EQ(store_->removeWord(u"word1"), -1);
+  EXPECT_EQ(store_->addWord(u"fig", u"", u""), StoreResult::Failed);
+  EXPECT_EQ(store_->removeWord(u"word1"), StoreResult::Failed);
   EXPECT_EQ(store_->countWords(), 2);
   EXPECT_TRUE(fileBytes(dbPath()) == before);
 }

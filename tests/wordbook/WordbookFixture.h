@@ -86,7 +86,7 @@ protected:
   void restart() {
     store_.reset();
     store_ = makeStore();
-    ASSERT_EQ(store_->openStore(), 0);
+    ASSERT_EQ(store_->openStore(), StoreResult::Ok);
   }
 
   std::string dbPath() const { return directory_ + "/lexorawb.db"; }

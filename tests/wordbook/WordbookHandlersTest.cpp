@@ -40,7 +40,7 @@ class WordbookHandlersTest : public WordbookFixture {
 protected:
   void SetUp() override {
     WordbookFixture::SetUp();
-    ASSERT_EQ(store_->openStore(), 0);
+    ASSERT_EQ(store_->openStore(), StoreResult::Ok);
   }
   ResponseHandler* sent(ServerSlot slot) {
     auto requests = takeRequests();

@@ -16,7 +16,7 @@ class WordbookLoginTest : public WordbookFixture {
 protected:
   void SetUp() override {
     WordbookFixture::SetUp();
-    ASSERT_EQ(store_->openStore(), 0);
+    ASSERT_EQ(store_->openStore(), StoreResult::Ok);
   }
   // Types the credentials and answers the login with a session.
   void logIn(const std::u16string& name, const std::u16string& password, const char* session = "s") {
@@ -68,8 +68,8 @@ TEST_F(WordbookLoginTest, ResultKindsPostTheirMessages) {
 }
 
 TEST_F(WordbookLoginTest, FirstLoginTakesOverTheAnonymousWords) {
-  for (auto w : {u"one", u"two", u"dropped"}) ASSERT_EQ(store_->addWord(w, u"", u""), 0);
-  ASSERT_EQ(store_->removeWord(u"dropped"), 0);
+  for (auto w : {u"one", u"two", u"dropped"}) ASSERT_EQ(store_->addWord(w, u"", u""), StoreResult::Ok);
+  ASSERT_EQ(store_->removeWord(u"dropped"), StoreResult::Ok);
   logIn(u"carol", u"pw");
   int id = store_->userId();
   EXPECT_GE(id, 1);
@@ -83,11 +83,11 @@ TEST_F(WordbookLoginTest, FirstLoginTakesOverTheAnonymousWords) {
 TEST_F(WordbookLoginTest, SwitchingAccountsMergesTheLiveWordsOfTheFormerOne) {
   logIn(u"a", u"pa");
   const std::string a = std::to_string(store_->userId());
-  ASSERT_EQ(store_->addWord(u"shared", u"[a]", u"from a"), 0);
-  ASSERT_EQ(store_->addWord(u"revived", u"[a]", u"from a"), 0);
+  ASSERT_EQ(store_->addWord(u"shared", u"[a]", u"from a"), StoreResult::Ok);
+  ASSERT_EQ(store_->addWord(u"revived", u"[a]", u"from a"), StoreResult::Ok);
   exec("insert into wordbook values('onlya', '[x]', 'tx', '2020-01-01 00:00:00', '1600000000123', 88, " + a + ");");
-  ASSERT_EQ(store_->addWord(u"removeda", u"", u""), 0);
-  ASSERT_EQ(store_->removeWord(u"removeda"), 0);
+  ASSERT_EQ(store_->addWord(u"removeda", u"", u""), StoreResult::Ok);
+  ASSERT_EQ(store_->removeWord(u"removeda"), StoreResult::Ok);
   // B exists already: it has "shared" live and "revived" removed.
   exec("insert into users values(NULL, 'b', '', '');");
   const std::string b = rows("select userId from users where user='b'")[0][0];

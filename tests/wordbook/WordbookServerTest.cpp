@@ -42,7 +42,7 @@ public:
     store.setDirectory(toUtf16(folder));
     store.setNetworkWorker(worker_.get());
     store.setNotifier([this](std::uint32_t msg, platform::WParam) { onMessage(msg); });
-    EXPECT_EQ(store.openStore(), 0);
+    EXPECT_EQ(store.openStore(), StoreResult::Ok);
   }
   ~Handset() { worker_->stop(); }
 
@@ -74,7 +74,7 @@ public:
   std::set<std::pair<std::string, std::string>> words() {
     std::set<std::pair<std::string, std::string>> out;
     std::vector<WordEntry> list;
-    EXPECT_EQ(store.listWords(u"", list, 0, 100000, true), 0);
+    EXPECT_EQ(store.listWords(u"", list, 0, 100000, true), StoreResult::Ok);
     for (auto& e : list) out.insert({toUtf8(e.word), toUtf8(e.trans)});
     return out;
   }
@@ -144,16 +144,16 @@ protected:
 TEST_P(WordbookServerTest, TwoHandsetsAgreeAfterAddsAndARemoval) {
   Handset a(handsetFolder("a"));
   Handset b(handsetFolder("b"));
-  ASSERT_EQ(a.store.addWord(u"apple", u"[ˈæpl]", u"n. 苹果"), 0);
-  ASSERT_EQ(a.store.addWord(u"pear", u"", u"n. 梨"), 0);
-  ASSERT_EQ(a.store.addWord(u"o'clock", u"", u"adv. 点钟"), 0);
+  ASSERT_EQ(a.store.addWord(u"apple", u"[ˈæpl]", u"n. 苹果"), StoreResult::Ok);
+  ASSERT_EQ(a.store.addWord(u"pear", u"", u"n. 梨"), StoreResult::Ok);
+  ASSERT_EQ(a.store.addWord(u"o'clock", u"", u"adv. 点钟"), StoreResult::Ok);
   ASSERT_EQ(a.login(u"Alice", u"secret"), UM_WB_SYNC_DONE);
-  ASSERT_EQ(b.store.addWord(u"kiwi", u"", u"n. 猕猴桃"), 0);
+  ASSERT_EQ(b.store.addWord(u"kiwi", u"", u"n. 猕猴桃"), StoreResult::Ok);
   ASSERT_EQ(b.login(u"alice", u"secret"), UM_WB_SYNC_DONE);
   EXPECT_EQ(b.words(), (std::set<std::pair<std::string, std::string>>{
                            {"apple", "n. 苹果"}, {"kiwi", "n. 猕猴桃"}, {"o'clock", "adv. 点钟"}, {"pear", "n. 梨"}}));
 
-  ASSERT_EQ(b.store.removeWord(u"pear"), 0);
+  ASSERT_EQ(b.store.removeWord(u"pear"), StoreResult::Ok);
   ASSERT_EQ(b.sync(), UM_WB_SYNC_DONE);
   ASSERT_EQ(a.sync(), UM_WB_SYNC_DONE);  // the session of this run: no second login
   EXPECT_EQ(a.words(), b.words());
@@ -172,7 +172,7 @@ TEST_P(WordbookServerTest, LongWordbookArrivesOverSeveralExchanges) {
   Handset a(handsetFolder("a"));
   Handset b(handsetFolder("b"));
   ASSERT_EQ(a.login(u"bob", u"pw"), UM_WB_SYNC_DONE);
-  for (int i = 0; i < 650; ++i) ASSERT_EQ(a.store.addWord(toUtf16("word" + std::to_string(i)), u"", u"释义"), 0);
+  for (int i = 0; i < 650; ++i) ASSERT_EQ(a.store.addWord(toUtf16("word" + std::to_string(i)), u"", u"释义"), StoreResult::Ok);
   ASSERT_EQ(a.sync(), UM_WB_SYNC_DONE);
   ASSERT_EQ(b.login(u"bob", u"pw"), UM_WB_SYNC_DONE);
   EXPECT_GE(b.rounds(), 2);  // the server sends a page and asks for another exchange

@@ -22,7 +22,7 @@ protected:
 
 TEST_F(WordbookStoreTest, FirstStartCreatesTablesAndRowsAndIndexesComeAtRestart) {
   ASSERT_FALSE(std::filesystem::exists(directory_));
-  ASSERT_EQ(store_->openStore(), 0);
+  ASSERT_EQ(store_->openStore(), StoreResult::Ok);
   EXPECT_TRUE(std::filesystem::exists(dbPath()));
   EXPECT_EQ(rows("select name from sqlite_master where type='table' order by rowid"),
             (Rows{{"dbversion"}, {"lastUser"}, {"users"}, {"syncTime"}, {"wordbook"}}));
@@ -41,12 +41,12 @@ TEST_F(WordbookStoreTest, FirstStartCreatesTablesAndRowsAndIndexesComeAtRestart)
 }
 
 TEST_F(WordbookStoreTest, WordWithQuoteIsAddedFoundListedAndRemoved) {
-  ASSERT_EQ(store_->openStore(), 0);
-  ASSERT_EQ(store_->addWord(u"o'clock", u"[ə'klɒk]", u"adv. …点钟"), 0);
+  ASSERT_EQ(store_->openStore(), StoreResult::Ok);
+  ASSERT_EQ(store_->addWord(u"o'clock", u"[ə'klɒk]", u"adv. …点钟"), StoreResult::Ok);
   EXPECT_TRUE(store_->containsWord(u"o'clock"));
   EXPECT_FALSE(store_->containsWord(static_cast<const char16_t*>(nullptr)));
   std::vector<WordEntry> list;
-  ASSERT_EQ(store_->listWords(u"", list, 0, 10, true), 0);
+  ASSERT_EQ(store_->listWords(u"", list, 0, 10, true), StoreResult::Ok);
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0].word, u"o'clock");
   EXPECT_EQ(list[0].phonetic, u"[ə'klɒk]");
@@ -54,39 +54,39 @@ TEST_F(WordbookStoreTest, WordWithQuoteIsAddedFoundListedAndRemoved) {
   EXPECT_EQ(list[0].createTime, u"2023-11-14 22:13:20");
   EXPECT_EQ(rows("select word, modtime, opType, userId from wordbook"),
             (Rows{{"o'clock", "1700000000000", "31", "-1"}}));
-  ASSERT_EQ(store_->removeWord(u"o'clock"), 0);
+  ASSERT_EQ(store_->removeWord(u"o'clock"), StoreResult::Ok);
   EXPECT_FALSE(store_->containsWord(u"o'clock"));
   EXPECT_EQ(store_->countWords(), 0);
   EXPECT_EQ(rows("select opType from wordbook"), (Rows{{"43"}}));
 }
 
 TEST_F(WordbookStoreTest, ReAddingRevivesTheRowKeepingItsTexts) {
-  ASSERT_EQ(store_->openStore(), 0);
-  ASSERT_EQ(store_->addWord(u"apple", u"[ap]", u"n. 苹果"), 0);
+  ASSERT_EQ(store_->openStore(), StoreResult::Ok);
+  ASSERT_EQ(store_->addWord(u"apple", u"[ap]", u"n. 苹果"), StoreResult::Ok);
   clock_ += 60;
-  ASSERT_EQ(store_->addWord(u"pear", u"", u"n. 梨"), 0);
-  ASSERT_EQ(store_->removeWord(u"apple"), 0);
+  ASSERT_EQ(store_->addWord(u"pear", u"", u"n. 梨"), StoreResult::Ok);
+  ASSERT_EQ(store_->removeWord(u"apple"), StoreResult::Ok);
   clock_ += 60;
-  ASSERT_EQ(store_->addWord(u"apple", u"[other]", u"other"), 0);
+  ASSERT_EQ(store_->addWord(u"apple", u"[other]", u"other"), StoreResult::Ok);
   EXPECT_EQ(rows("select word, phonetic, trans, createTime, modtime, opType from wordbook where word='apple'"),
             (Rows{{"apple", "[ap]", "n. 苹果", "2023-11-14 22:15:20", "1700000120000", "31"}}));
   std::vector<WordEntry> list;
-  ASSERT_EQ(store_->listWords(u"", list, 0, 10, false), 0);
+  ASSERT_EQ(store_->listWords(u"", list, 0, 10, false), StoreResult::Ok);
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(list[0].word, u"apple");  // moved to the top of the time order
   EXPECT_EQ(store_->countWords(), 2);
-  EXPECT_EQ(store_->removeWord(u"never-saved"), 0);
+  EXPECT_EQ(store_->removeWord(u"never-saved"), StoreResult::Ok);
   EXPECT_EQ(rows("select count(*) from wordbook"), (Rows{{"2"}}));
 }
 
 TEST_F(WordbookStoreTest, ClearWordsMarksEveryRowRemoved) {
-  ASSERT_EQ(store_->openStore(), 0);
-  for (auto w : {u"a", u"b", u"c"}) ASSERT_EQ(store_->addWord(w, u"", u""), 0);
-  ASSERT_EQ(store_->clearWords(), 0);
+  ASSERT_EQ(store_->openStore(), StoreResult::Ok);
+  for (auto w : {u"a", u"b", u"c"}) ASSERT_EQ(store_->addWord(w, u"", u""), StoreResult::Ok);
+  ASSERT_EQ(store_->clearWords(), StoreResult::Ok);
   EXPECT_EQ(store_->countWords(), 0);
   std::vector<WordEntry> list;
-  EXPECT_EQ(store_->listWords(u"", list, 0, 10, false), 0);
-  EXPECT_EQ(store_->listWords(u"", list, 0, 10, true), 0);
+  EXPECT_EQ(store_->listWords(u"", list, 0, 10, false), StoreResult::Ok);
+  EXPECT_EQ(store_->listWords(u"", list, 0, 10, true), StoreResult::Ok);
   EXPECT_TRUE(list.empty());
   EXPECT_EQ(rows("select count(*) from wordbook where opType=43"), (Rows{{"3"}}));
 }
@@ -98,7 +98,7 @@ std::vector<std::u16string> readAllPages(WordbookStore& store, bool alphabetical
   std::u16string anchor;
   for (;;) {
     std::vector<WordEntry> page;
-    EXPECT_EQ(store.listWords(anchor, page, 0, pageSize, alphabetical), 0);
+    EXPECT_EQ(store.listWords(anchor, page, 0, pageSize, alphabetical), StoreResult::Ok);
     if (page.empty()) break;
     for (auto& e : page) words.push_back(e.word);
     anchor = page.back().word;
@@ -107,7 +107,7 @@ std::vector<std::u16string> readAllPages(WordbookStore& store, bool alphabetical
 }
 
 TEST_F(WordbookStoreTest, PagingListsEveryWordOnceInBothOrders) {
-  ASSERT_EQ(store_->openStore(), 0);
+  ASSERT_EQ(store_->openStore(), StoreResult::Ok);
   // 2,500 words, 250 to each second, added in a shuffled name order.
   std::vector<std::u16string> added;
   for (int i = 0; i < 2500; ++i) {
@@ -122,7 +122,7 @@ TEST_F(WordbookStoreTest, PagingListsEveryWordOnceInBothOrders) {
            secondsToText(static_cast<std::int32_t>(1700000000 + i / 250)) + "', '0', 31, -1);";
   }
   exec(sql + "commit;");
-  ASSERT_EQ(store_->removeWord(added[10]), 0);
+  ASSERT_EQ(store_->removeWord(added[10]), StoreResult::Ok);
   std::vector<std::u16string> live = added;
   live.erase(live.begin() + 10);
 
@@ -143,24 +143,24 @@ TEST_F(WordbookStoreTest, PagingListsEveryWordOnceInBothOrders) {
     EXPECT_EQ(readAllPages(*store_, false, pageSize), byTime) << pageSize;
   }
   std::vector<WordEntry> page;
-  EXPECT_EQ(store_->listWords(u"", page, 2490, 100, true), 0);
+  EXPECT_EQ(store_->listWords(u"", page, 2490, 100, true), StoreResult::Ok);
   EXPECT_EQ(page.size(), 9u);
   page.clear();
-  EXPECT_EQ(store_->listWords(added[10], page, 0, 10, false), 0);  // anchor without a live row
+  EXPECT_EQ(store_->listWords(added[10], page, 0, 10, false), StoreResult::Ok);  // anchor without a live row
   EXPECT_TRUE(page.empty());
 }
 
 TEST_F(WordbookStoreTest, UnreadableFileFailsEveryOperation) {
   std::filesystem::create_directories(directory_);
   std::ofstream(dbPath()) << std::string(8192, 'x');
-  EXPECT_EQ(store_->openStore(), -1);
+  EXPECT_EQ(store_->openStore(), StoreResult::Failed);
   EXPECT_EQ(store_->countWords(), -1);
   EXPECT_FALSE(store_->containsWord(u"apple"));
   std::vector<WordEntry> list;
-  EXPECT_EQ(store_->listWords(u"", list, 0, 10, false), -1);
-  EXPECT_EQ(store_->addWord(u"apple", u"", u""), -1);
-  EXPECT_EQ(store_->removeWord(u"apple"), -1);
-  EXPECT_EQ(store_->clearWords(), -1);
+  EXPECT_EQ(store_->listWords(u"", list, 0, 10, false), StoreResult::Failed);
+  EXPECT_EQ(store_->addWord(u"apple", u"", u""), StoreResult::Failed);
+  EXPECT_EQ(store_->removeWord(u"apple"), StoreResult::Failed);
+  EXPECT_EQ(store_->clearWords(), StoreResult::Failed);
   EXPECT_EQ(std::filesystem::file_size(dbPath()), 8192u);  // the user's file is left alone
 }
 
@@ -168,10 +168,10 @@ TEST_F(WordbookStoreTest, FileThatCannotBeMadeIsDeletedAndTheStoreStaysClosed) {
   // A folder in the place of the journal makes the first statement fail
   // after the engine has created the file.
   std::filesystem::create_directories(directory_ + "/lexorawb.db-journal/x");
-  EXPECT_EQ(store_->openStore(), -1);
+  EXPECT_EQ(store_->openStore(), StoreResult::Failed);
   EXPECT_FALSE(std::filesystem::exists(dbPath()));
   EXPECT_EQ(store_->countWords(), -1);
-  EXPECT_EQ(store_->addWord(u"apple", u"", u""), -1);
+  EXPECT_EQ(store_->addWord(u"apple", u"", u""), StoreResult::Failed);
 
   std::filesystem::remove_all(directory_ + "/lexorawb.db-journal");
   restart();  // the next start begins again from nothing
@@ -180,7 +180,7 @@ TEST_F(WordbookStoreTest, FileThatCannotBeMadeIsDeletedAndTheStoreStaysClosed) {
 
 TEST_F(WordbookStoreTest, ServerClockEstimate) {
   ZoneGuard east("XXX-8");  // UTC+8: bias -28800
-  ASSERT_EQ(store_->openStore(), 0);
+  ASSERT_EQ(store_->openStore(), StoreResult::Ok);
   EXPECT_EQ(store_->bias(), -28800);
   // Never synchronised: the current UTC time in milliseconds.
   EXPECT_EQ(store_->serverNowMillis(), "1700000000000");

@@ -16,7 +16,7 @@ class WordbookSyncTest : public WordbookFixture {
 protected:
   void SetUp() override {
     WordbookFixture::SetUp();
-    ASSERT_EQ(store_->openStore(), 0);
+    ASSERT_EQ(store_->openStore(), StoreResult::Ok);
   }
   // Parses and applies one answer as the sync handler does.
   void apply(const std::string& xml) {
@@ -42,9 +42,9 @@ TEST_F(WordbookSyncTest, NeverSynchronisedWithNothingPendingSendsOneRefresh) {
 }
 
 TEST_F(WordbookSyncTest, PendingRowsBecomeAddAndRemoveActions) {
-  ASSERT_EQ(store_->addWord(u"o'clock", u"[ə'klɒk]", u"adv. 点钟"), 0);  // modtime 1700000000000
-  ASSERT_EQ(store_->addWord(u"gone", u"", u""), 0);
-  ASSERT_EQ(store_->removeWord(u"gone"), 0);
+  ASSERT_EQ(store_->addWord(u"o'clock", u"[ə'klɒk]", u"adv. 点钟"), StoreResult::Ok);  // modtime 1700000000000
+  ASSERT_EQ(store_->addWord(u"gone", u"", u""), StoreResult::Ok);
+  ASSERT_EQ(store_->removeWord(u"gone"), StoreResult::Ok);
   exec("insert into wordbook values('old', '', '', '2020-01-01 00:00:00', '123', 31, -1);");
   exec("insert into wordbook values('kept', '', '', '2020-01-01 00:00:00', '1', 88, -1);");
   store_->onSyncReply(0, 42, {});  // purges nothing (no removal was carried), sets T
@@ -61,7 +61,7 @@ TEST_F(WordbookSyncTest, PendingRowsBecomeAddAndRemoveActions) {
 
 TEST_F(WordbookSyncTest, RequestCarriesCookieAndLengthInBytes) {
   store_->onLoginReply(0, "sess42\r\nmore");
-  ASSERT_EQ(store_->addWord(u"词", u"", u"中文释义"), 0);
+  ASSERT_EQ(store_->addWord(u"词", u"", u"中文释义"), StoreResult::Ok);
   takeRequests();
   takeMessages();
   store_->startSync();
@@ -77,9 +77,9 @@ TEST_F(WordbookSyncTest, RequestCarriesCookieAndLengthInBytes) {
 }
 
 TEST_F(WordbookSyncTest, DeletionsRunBeforeInsertionsAndServerRowsReplaceLocalOnes) {
-  ASSERT_EQ(store_->addWord(u"back", u"[b]", u"local"), 0);
-  ASSERT_EQ(store_->removeWord(u"back"), 0);
-  ASSERT_EQ(store_->addWord(u"gone", u"", u""), 0);
+  ASSERT_EQ(store_->addWord(u"back", u"[b]", u"local"), StoreResult::Ok);
+  ASSERT_EQ(store_->removeWord(u"back"), StoreResult::Ok);
+  ASSERT_EQ(store_->addWord(u"gone", u"", u""), StoreResult::Ok);
   store_->buildActionList();
   takeMessages();
   apply(reply(add("both", "1600000000") + "<alter type=\"remove\"><word>both</word></alter>" +
@@ -118,10 +118,10 @@ TEST_F(WordbookSyncTest, FlaggedRemoveKeepsTheWordAndAsksForAnotherExchange) {
 }
 
 TEST_F(WordbookSyncTest, OnlyTheRemovalsTheExchangeCarriedArePurged) {
-  for (auto w : {u"sent", u"late"}) ASSERT_EQ(store_->addWord(w, u"", u""), 0);
-  ASSERT_EQ(store_->removeWord(u"sent"), 0);
+  for (auto w : {u"sent", u"late"}) ASSERT_EQ(store_->addWord(w, u"", u""), StoreResult::Ok);
+  ASSERT_EQ(store_->removeWord(u"sent"), StoreResult::Ok);
   store_->buildActionList();
-  ASSERT_EQ(store_->removeWord(u"late"), 0);  // while the request is in flight
+  ASSERT_EQ(store_->removeWord(u"late"), StoreResult::Ok);  // while the request is in flight
   apply(reply(""));
   EXPECT_EQ(rows("select word, opType from wordbook"), (Rows{{"late", "43"}}));
   EXPECT_NE(store_->buildActionList().find("<action type=\"remove\"><localtimestamp>1700000500000</localtimestamp>"
@@ -132,8 +132,8 @@ TEST_F(WordbookSyncTest, OnlyTheRemovalsTheExchangeCarriedArePurged) {
 }
 
 TEST_F(WordbookSyncTest, FailedApplyKeepsTimesAndRowsAsTheyWere) {
-  ASSERT_EQ(store_->addWord(u"mine", u"", u""), 0);
-  ASSERT_EQ(store_->removeWord(u"mine"), 0);
+  ASSERT_EQ(store_->addWord(u"mine", u"", u""), StoreResult::Ok);
+  ASSERT_EQ(store_->removeWord(u"mine"), StoreResult::Ok);
   store_->buildActionList();
   exec("create trigger boom before insert on wordbook when new.word='boom' begin select raise(abort, 'no'); end;");
   takeMessages();
@@ -146,7 +146,7 @@ TEST_F(WordbookSyncTest, FailedApplyKeepsTimesAndRowsAsTheyWere) {
 }
 
 TEST_F(WordbookSyncTest, UnreadableOrMissingAnswersChangeNothing) {
-  ASSERT_EQ(store_->addWord(u"mine", u"", u""), 0);
+  ASSERT_EQ(store_->addWord(u"mine", u"", u""), StoreResult::Ok);
   takeMessages();
   const std::string bad[] = {"", "<response><servertimestamp>5</servertimestamp>", "not xml at all <",
                              std::string(100, '<') + "a>"};
@@ -174,11 +174,11 @@ TEST(WordbookSyncZone, ServerTimesShiftByTheZoneBias) {
     {
       WordbookStore store;
       store.setDirectory(platform::text::toUtf16(pattern));
-      ASSERT_EQ(store.openStore(), 0);
+      ASSERT_EQ(store.openStore(), StoreResult::Ok);
       AlterRecord a{OPTYPE_ADDED, false, "w", "", "", c.modifytime};
       store.onSyncReply(0, 1, {a});
       std::vector<WordEntry> list;
-      ASSERT_EQ(store.listWords(u"", list, 0, 1, false), 0);
+      ASSERT_EQ(store.listWords(u"", list, 0, 1, false), StoreResult::Ok);
       ASSERT_EQ(list.size(), 1u);
       EXPECT_EQ(platform::text::toUtf8(list[0].createTime), c.createTime) << c.zone << " " << c.modifytime;
     }

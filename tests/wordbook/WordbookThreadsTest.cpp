@@ -15,7 +15,7 @@ protected:
 };
 
 TEST_F(WordbookThreadsTest, PagesAndAnswersInterleaveWithoutLosingRows) {
-  ASSERT_EQ(store_->openStore(), 0);
+  ASSERT_EQ(store_->openStore(), StoreResult::Ok);
   constexpr int kWords = 60;
   std::thread worker([&] {
     for (int i = 0; i < kWords; ++i) {
@@ -27,10 +27,10 @@ TEST_F(WordbookThreadsTest, PagesAndAnswersInterleaveWithoutLosingRows) {
   int failures = 0;
   for (int i = 0; i < kWords; ++i) {
     std::u16string word = platform::text::toUtf16("local" + std::to_string(i));
-    failures += store_->addWord(word, u"", u"") != 0;
-    if (i % 3 == 0) failures += store_->removeWord(word) != 0;
+    failures += store_->addWord(word, u"", u"") != StoreResult::Ok;
+    if (i % 3 == 0) failures += store_->removeWord(word) != StoreResult::Ok;
     std::vector<WordEntry> page;
-    failures += store_->listWords(u"", page, 0, 20, i % 2 == 0) != 0;
+    failures += store_->listWords(u"", page, 0, 20, i % 2 == 0) != StoreResult::Ok;
     failures += store_->countWords() < 0;
   }
   worker.join();

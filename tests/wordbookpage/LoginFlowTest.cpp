@@ -55,7 +55,7 @@ public:
     store.setDirectory(toUtf16(folder));
     store.setNetworkWorker(worker_.get());
     store.setNotifier([this](std::uint32_t msg, WParam) { onMessage(msg); });
-    EXPECT_EQ(store.openStore(), 0);
+    EXPECT_EQ(store.openStore(), StoreResult::Ok);
   }
   ~OtherHandset() { worker_->stop(); }
 
@@ -229,10 +229,10 @@ struct Attempt {
 TEST_F(LoginFlowTest, FromRefusedAttemptsToASynchronisedList) {
   start(true);
   OtherHandset other(root_ + "/other/wordbook");
-  ASSERT_EQ(other.store.addWord(u"apple", u"[ˈæpl]", u"n. 苹果"), 0);
-  ASSERT_EQ(other.store.addWord(u"pear", u"", u"n. 梨"), 0);
+  ASSERT_EQ(other.store.addWord(u"apple", u"[ˈæpl]", u"n. 苹果"), StoreResult::Ok);
+  ASSERT_EQ(other.store.addWord(u"pear", u"", u"n. 梨"), StoreResult::Ok);
   ASSERT_EQ(other.login(u"carol", u"right"), UM_WB_SYNC_DONE);
-  ASSERT_EQ(store_->addWord(u"kiwi", u"", u"n. 猕猴桃"), 0);
+  ASSERT_EQ(store_->addWord(u"kiwi", u"", u"n. 猕猴桃"), StoreResult::Ok);
 
   const Attempt attempts[] = {
       {u"no body", u"x", u"请填写正确的用户名", true},
@@ -272,7 +272,7 @@ TEST_F(LoginFlowTest, FromRefusedAttemptsToASynchronisedList) {
   ASSERT_EQ(other.sync(), UM_WB_SYNC_DONE);
   EXPECT_FALSE(other.store.containsWord(u"pear"));
   EXPECT_TRUE(other.store.containsWord(u"kiwi"));
-  ASSERT_EQ(other.store.addWord(u"plum", u"", u"n. 李子"), 0);
+  ASSERT_EQ(other.store.addWord(u"plum", u"", u"n. 李子"), StoreResult::Ok);
   ASSERT_EQ(other.sync(), UM_WB_SYNC_DONE);
   EXPECT_EQ(syncThroughThePage(u"carol", u"right"), u"单词本同步成功");
   EXPECT_EQ(listedWords(), (std::set<std::u16string>{u"apple", u"kiwi", u"plum"}));
@@ -282,7 +282,7 @@ TEST_F(LoginFlowTest, AFlaggedRemoveLeadsToASecondExchange) {
   start(true);
   OtherHandset other(root_ + "/other/wordbook");
   ASSERT_EQ(other.login(u"carol", u"right"), UM_WB_SYNC_DONE);
-  for (int i = 0; i < 650; ++i) ASSERT_EQ(other.store.addWord(toUtf16("word" + std::to_string(i)), u"", u"释义"), 0);
+  for (int i = 0; i < 650; ++i) ASSERT_EQ(other.store.addWord(toUtf16("word" + std::to_string(i)), u"", u"释义"), StoreResult::Ok);
   ASSERT_EQ(other.sync(), UM_WB_SYNC_DONE);
 
   EXPECT_EQ(syncThroughThePage(u"carol", u"right"), u"单词本同步成功");

@@ -161,10 +161,10 @@ TEST_P(LoginPageTest, FilledFromTheRememberedAccountAfterARestart) {
   fillLoginPage(login_, *store_);
   EXPECT_EQ(login_.nameBox().getText(), u"");
   store_->setCredentials(u"amy", u"s3cret");
-  ASSERT_EQ(store_->recordLogin(), 0);
+  ASSERT_EQ(store_->recordLogin(), StoreResult::Ok);
   store_ = std::make_unique<WordbookStore>();
   store_->setDirectory(platform::text::toUtf16(programFolder_ + "wordbook"));
-  ASSERT_EQ(store_->openStore(), 0);
+  ASSERT_EQ(store_->openStore(), StoreResult::Ok);
   fillLoginPage(login_, *store_);
   EXPECT_EQ(login_.nameBox().getText(), u"amy");
   EXPECT_EQ(login_.passwordBox().getText(), u"s3cret");

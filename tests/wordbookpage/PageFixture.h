@@ -54,7 +54,7 @@ public:
     store_->setDirectory(platform::text::toUtf16(programFolder_ + "wordbook"));
     store_->setClock([this] { return clock_++; });
     store_->setNotificationWindow(frame_);
-    ASSERT_EQ(store_->openStore(), 0);
+    ASSERT_EQ(store_->openStore(), StoreResult::Ok);
   }
   void closePageScreen() {
     frameHook() = {};

@@ -23,6 +23,7 @@
 #include "platform/text.h"
 #include "platform/window.h"
 #include "resources/Resources.h"
+#include "support/HeadlessHandset.h"
 
 namespace lexora::test {
 
@@ -35,10 +36,7 @@ public:
   // `deviceIni`, when given, becomes the device folder's device.ini and the
   // handset is booted from that folder (its hosts table and network).
   void openScreen(Screen screen, const std::string& deviceIni = {}) {
-    platform::resetWindowSystem();
     platform::automation::clearProviders();
-    platform::shell::resetShell();
-    platform::useVirtualClock(true);
     char pattern[] = "/tmp/lexora-wbpage-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     device_ = pattern;
@@ -53,32 +51,14 @@ public:
       std::fclose(f);
       ASSERT_TRUE(platform::device::boot(true, device_));
     }
-    bool big = screen == Screen::Big;
-    platform::device::Profile profile = platform::device::profile();
-    profile.screenWidth = big ? 480 : 240;
-    profile.screenHeight = big ? 640 : 320;
-    profile.dpi = profile.legacyDpi = big ? 192 : 96;
-    platform::device::setProfile(profile, true);
-    platform::gdi::setSystemDpi(profile.dpi);
-    ASSERT_TRUE(platform::display::open(
-        {profile.screenWidth, profile.screenHeight, profile.dpi, platform::display::Kind::Headless, 0}));
-    ASSERT_TRUE(platform::controls::registerControls());
+    const test::HandsetScreen handset = screen == Screen::Big ? test::kBigScreen : test::kSmallScreen;
+    ASSERT_TRUE(test::openHeadlessHandset(handset, {.profile = platform::device::profile()}));
     res::installResources();
-
-    ProgramValues& v = programValues();
-    v = ProgramValues{};
-    v.programDirectory = platform::text::toUtf16(programFolder_);
-    v.screenWidth = profile.screenWidth;
-    v.screenHeight = profile.screenHeight;
-    v.bigScreen = big;
-    v.spacing = spacingFor(big);
-    v.metrics = layoutMetricsFor(big);
-    v.textHeight = platform::gdi::systemFont().height();
+    test::setHandsetProgramValues(programFolder_, handset);
   }
 
   void closeScreen() {
-    platform::display::close();
-    platform::resetWindowSystem();
+    test::closeHeadlessHandset();
     platform::automation::clearProviders();
     platform::shell::resetShell();
     platform::crypto::setKeyFile({});

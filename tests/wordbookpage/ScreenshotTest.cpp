@@ -33,10 +33,10 @@ protected:
     ASSERT_TRUE(display::screenshot(path)) << path;
   }
   void addSampleWords() {
-    store_->addWord(u"abandon", u"[əˈbændən]", u"vt. 放弃；抛弃\nn. 放任");
-    store_->addWord(u"benevolent", u"[bəˈnevələnt]", u"adj. 仁慈的；慈善的；善意的\\nn. 好心人");
-    store_->addWord(u"o'clock", u"", u"adv. 点钟");
-    store_->addWord(u"serendipity", u"[ˌserənˈdɪpəti]", u"n. 意外发现珍奇事物的本领；机缘凑巧");
+    EXPECT_EQ(store_->addWord(u"abandon", u"[əˈbændən]", u"vt. 放弃；抛弃\nn. 放任"), StoreResult::Ok);
+    EXPECT_EQ(store_->addWord(u"benevolent", u"[bəˈnevələnt]", u"adj. 仁慈的；慈善的；善意的\\nn. 好心人"), StoreResult::Ok);
+    EXPECT_EQ(store_->addWord(u"o'clock", u"", u"adv. 点钟"), StoreResult::Ok);
+    EXPECT_EQ(store_->addWord(u"serendipity", u"[ˌserənˈdɪpəti]", u"n. 意外发现珍奇事物的本领；机缘凑巧"), StoreResult::Ok);
     seedWords(1200);
   }
 };

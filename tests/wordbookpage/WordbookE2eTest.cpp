@@ -47,7 +47,7 @@ public:
       result_ = msg;
       ended_.notify_all();
     });
-    EXPECT_EQ(store.openStore(), 0);
+    EXPECT_EQ(store.openStore(), StoreResult::Ok);
   }
   ~OtherHandset() { worker_->stop(); }
 
@@ -149,7 +149,7 @@ protected:
 
 TEST_F(WordbookE2eTest, LogInSortDeleteAndSynchroniseWithAnotherHandset) {
   OtherHandset other(root_ + "/other/wordbook");
-  for (const char16_t* w : {u"pear", u"apple", u"kiwi"}) ASSERT_EQ(other.store.addWord(w, u"", u"n. 水果"), 0);
+  for (const char16_t* w : {u"pear", u"apple", u"kiwi"}) ASSERT_EQ(other.store.addWord(w, u"", u"n. 水果"), StoreResult::Ok);
   ASSERT_EQ(other.exchange([&] { other.store.loginDecision(u"carol", u"right"); }), UM_WB_SYNC_DONE);
 
   e2e::ProgramUnderTest program("[screen]\nwidth=480\nheight=640\ndpi=192\n" + server_->hostsSection());

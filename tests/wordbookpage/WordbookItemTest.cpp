@@ -26,7 +26,7 @@ std::u16string chooseWordbookItem(PageHarness& handset, std::u16string_view word
 TEST(WordbookItemTest, DamagedWordbookSaysTheWordWasNotSaved) {
   PageHarness handset{Screen::Big};
   std::ofstream(handset.wordbook().databasePath(), std::ios::trunc) << std::string(5000, 'x');
-  handset.wordbook().openStore();  // as the next start would
+  EXPECT_EQ(handset.wordbook().openStore(), StoreResult::Failed);  // as the next start would
   EXPECT_EQ(chooseWordbookItem(handset, u"abandon"), u"单词未能保存");
   EXPECT_FALSE(handset.wordbook().containsWord(u"abandon"));
 }
@@ -36,7 +36,7 @@ TEST(WordbookItemTest, FullStorageSaysTheWordWasNotRemovedOrSaved) {
   EXPECT_EQ(chooseWordbookItem(handset, u"abandon"), kWordAdded);
   FullStorage full(handset.programFolder() + "wordbook");
   if (full.simulated()) std::cout << "no private mounts here: a file-size limit stands in for the full storage\n";
-  handset.wordbook().openStore();  // on the full storage
+  static_cast<void>(handset.wordbook().openStore());  // on the full storage
   EXPECT_EQ(chooseWordbookItem(handset, u"abandon"), u"单词未能从单词本删除");
   EXPECT_TRUE(handset.wordbook().containsWord(u"abandon"));
   EXPECT_EQ(chooseWordbookItem(handset, u"apple"), u"单词未能保存");

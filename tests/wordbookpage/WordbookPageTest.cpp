@@ -63,7 +63,7 @@ protected:
   }
 
   // A new store on the same folder, as the next start opens it.
-  int openStoreAgain() {
+  StoreResult openStoreAgain() {
     store_ = std::make_unique<WordbookStore>();
     store_->setDirectory(text::toUtf16(programFolder_ + "wordbook"));
     return store_->openStore();
@@ -108,7 +108,7 @@ TEST_F(WordbookPageTest, DamagedFileIsNeverShownAsAnEmptyWordbook) {
   const std::string path = store_->databasePath();
   const std::string damage(5000, 'x');
   std::ofstream(path, std::ios::binary | std::ios::trunc) << damage;
-  store_->openStore();  // as the next start would
+  EXPECT_EQ(store_->openStore(), StoreResult::Failed);  // as the next start would
   makePage();
   EXPECT_EQ(getWindowText(page_->window()), kWordbookUnreadableText);
   EXPECT_GT(drawnInTheMiddle(), 100);
@@ -132,7 +132,7 @@ TEST_F(WordbookPageTest, FullStorageKeepsTheListAndSaysWhyNothingChanges) {
   store_.reset();
   FullStorage full(programFolder_ + "wordbook");
   if (full.simulated()) std::cout << "no private mounts here: a file-size limit stands in for the full storage\n";
-  openStoreAgain();
+  static_cast<void>(openStoreAgain());
   makePage();
   ASSERT_EQ(page_->list().rowCount(), 3);
   page_->list().select(1);
@@ -153,7 +153,7 @@ TEST_F(WordbookPageTest, FirstStartOnAFullStorageSaysSoInPlaceOfTheEmptyText) {
   store_.reset();
   std::filesystem::remove_all(programFolder_ + "wordbook");
   FullStorage full(programFolder_ + "wordbook");
-  EXPECT_EQ(openStoreAgain(), -1);
+  EXPECT_EQ(openStoreAgain(), StoreResult::Failed);
   makePage();
   EXPECT_EQ(getWindowText(page_->window()), kWordbookUnwritableText);
   EXPECT_GT(drawnInTheMiddle(), 100);
@@ -279,7 +279,7 @@ TEST_F(WordbookPageTest, OrderAndMeaningSwitchesSurviveARestart) {
 
   // Hiding meanings redraws without reloading: a word saved meanwhile does
   // not appear.
-  store_->addWord(u"zebra", u"", u"斑马");
+  EXPECT_EQ(store_->addWord(u"zebra", u"", u"斑马"), StoreResult::Ok);
   command(res::IDC_WB_MEANINGS);
   EXPECT_EQ(itemText(3), u"显示释义");
   EXPECT_EQ(mn::getMenuItemID(page_->popupMenu(), 3), res::IDC_WB_MEANINGS);
@@ -363,7 +363,7 @@ TEST_F(WordbookPageTest, ShowingReloadsOnlyWhenDirty) {
   seedWords(2);
   makePage();
   ASSERT_EQ(page_->list().rowCount(), 2);
-  store_->addWord(u"apple", u"", u"苹果");
+  EXPECT_EQ(store_->addWord(u"apple", u"", u"苹果"), StoreResult::Ok);
   page_->show(false);
   EXPECT_FALSE(isWindowVisible(page_->menuBar()));
   page_->show(true);

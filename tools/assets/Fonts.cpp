@@ -127,4 +127,10 @@ Fonts::Box Fonts::latinBox(char32_t cp, int pixelSize) {
   return box;
 }
 
+void Fonts::latinLine(int pixelSize, int& ascent, int& descent) {
+  FT_Set_Pixel_Sizes(latin_, 0, pixelSize);
+  ascent = static_cast<int>((latin_->size->metrics.ascender + 63) >> 6);
+  descent = static_cast<int>((-latin_->size->metrics.descender + 63) >> 6);
+}
+
 }  // namespace lexora::assets

@@ -47,6 +47,9 @@ public:
     bool present = false;
   };
   Box latinBox(char32_t cp, int pixelSize);
+  // Ascent and descent of DejaVu Sans's line at `pixelSize`, whole pixels
+  // rounded up, as the program's text engine measures its lines.
+  void latinLine(int pixelSize, int& ascent, int& descent);
 
 private:
   // The face for `cp` set to `pixelSize`, and the glyph index in it.

@@ -145,10 +145,15 @@ bool drawHistoryButtons(Output& out, const ScreenSet& set) {
   return true;
 }
 
-// A chevron pointing left or right, for a tall narrow button.
-Distance sideChevron(float w, float h, bool left) {
-  float cx = w / 2, cy = h / 2, u = w / 10.f, dx = left ? 2.f * u : -2.f * u;
-  return unite(segment(cx + dx, cy - 5 * u, cx - dx, cy, 2.2f * u), segment(cx - dx, cy, cx + dx, cy + 5 * u, 2.2f * u));
+// An arrow pointing left or right for a tall narrow button: a filled head
+// that holds most of the ink and a shaft, wider than tall, so that it reads
+// as pointing sideways.
+Distance sideArrow(float w, float h, bool left) {
+  float cx = w / 2, cy = h / 2, u = w / 10.f, d = left ? -1.f : 1.f;
+  float tip = cx + d * 3.8f * u, base = cx - d * 0.4f * u, tail = cx - d * 3.8f * u;
+  Distance head = polygon({{tip, cy}, {base, cy - 2.7f * u}, {base, cy + 2.7f * u}});
+  Distance shaft = roundedBox(std::min(base, tail), cy - 0.8f * u, std::max(base, tail), cy + 0.8f * u, 0.3f * u);
+  return unite(head, shaft);
 }
 
 bool drawSearchButtons(Output& out, Fonts& fonts, const ScreenSet& set) {
@@ -165,7 +170,7 @@ bool drawSearchButtons(Output& out, Fonts& fonts, const ScreenSet& set) {
     Canvas c(10 * s, 60 * s, kWhite);
     c.paint(roundedBox(0.5f * s, 0.5f * s, 9.5f * s, 59.5f * s, 3.f * s), kBase);
     c.paint(roundedBox(1.5f * s, 1.5f * s, 8.5f * s, 58.5f * s, 2.5f * s), verticalGradient(kWhite, kPale, 0, 60 * s));
-    c.paint(sideChevron(10 * s, 60 * s, shown), kDeep);
+    c.paint(sideArrow(10 * s, 60 * s, shown), kDeep);
     if (!out.saveSet(c, set, shown ? "puckerbutton.png" : "launchbutton.png")) return false;
   }
 
@@ -301,43 +306,48 @@ bool drawProgramIcons(Output& out, Fonts& fonts) {
   return true;
 }
 
-// The phonetic pictures: each character on white, all of one height with a
-// common baseline so that a row of them reads as one line of text; as wide
-// as the character's advance.
-bool drawPhonetic(Output& out, Fonts& fonts, std::string& error) {
-  int size = 17, ascent = 0, descent = 0;
-  for (; size > 8; --size) {
-    ascent = descent = 0;
-    for (char16_t unit : PhoneticGlyphs) {
-      Fonts::Box box = fonts.latinBox(unit, size);
-      if (!box.present) {
-        error = "DejaVu Sans has no glyph for U+" + std::to_string(unit);
-        return false;
-      }
-      ascent = std::max(ascent, -box.top);
-      descent = std::max(descent, box.bottom);
-    }
-    if (ascent + descent <= kPhoneticHeight) break;
+// The UTF-8 form of a phonetic character (all lie below U+0800).
+std::string utf8Of(char16_t unit) {
+  std::string out;
+  if (unit < 0x80) {
+    out += static_cast<char>(unit);
+  } else {
+    out += static_cast<char>(0xC0 | (unit >> 6));
+    out += static_cast<char>(0x80 | (unit & 0x3F));
   }
-  int baseline = ascent + (kPhoneticHeight - ascent - descent) / 2;
+  return out;
+}
+
+// One phonetic set: each character on white in the page text's font and
+// size at the set's resolution, as tall as that font's line (ascent above
+// the baseline, descent below it) with the baseline at the ascent, and as
+// wide as the character's advance. A page that puts the picture's bottom
+// on the text's bottom (vertical-align: text-bottom) thus puts its
+// baseline on the text's baseline, and a row of them reads as text.
+bool drawPhoneticSet(Output& out, Fonts& fonts, const PhoneticSet& set, std::string& error) {
+  const PhoneticMetrics m = phoneticMetrics(fonts, set);
   for (char16_t unit : PhoneticGlyphs) {
-    Fonts::Box box = fonts.latinBox(unit, size);
-    int width = std::max(2, static_cast<int>(std::ceil(box.advance)));
-    Canvas c(width, kPhoneticHeight, kWhite);
-    char utf8[4] = {};
-    if (unit < 0x80) {
-      utf8[0] = static_cast<char>(unit);
-    } else if (unit < 0x800) {
-      utf8[0] = static_cast<char>(0xC0 | (unit >> 6));
-      utf8[1] = static_cast<char>(0x80 | (unit & 0x3F));
+    Fonts::Box box = fonts.latinBox(unit, m.pixelSize);
+    if (!box.present) {
+      error = "DejaVu Sans has no glyph for U+" + std::to_string(unit);
+      return false;
     }
-    fonts.draw(c, utf8, size, 0, baseline, kPhoneticInk);
-    if (!out.save(c, "img/fonts/" + std::to_string(unit) + ".png")) return false;
+    int width = std::max(1, static_cast<int>(std::lround(box.advance)));
+    Canvas c(width, m.ascent + m.descent, kWhite);
+    fonts.draw(c, utf8Of(unit), m.pixelSize, 0, m.ascent, kPhoneticInk);
+    if (!out.save(c, std::string("img/") + set.folder + std::to_string(unit) + ".png")) return false;
   }
   return true;
 }
 
 }  // namespace
+
+PhoneticMetrics phoneticMetrics(Fonts& fonts, const PhoneticSet& set) {
+  PhoneticMetrics m;
+  m.pixelSize = phoneticPixelSize(set.dpi);
+  fonts.latinLine(m.pixelSize, m.ascent, m.descent);
+  return m;
+}
 
 bool drawAllPictures(Fonts& fonts, const std::string& outDir, std::string& error) {
   Output out(outDir, error);
@@ -346,7 +356,9 @@ bool drawAllPictures(Fonts& fonts, const std::string& outDir, std::string& error
         !drawPopups(out, *set) || !drawWaitBar(out, *set))
       return false;
   }
-  return drawPagePictures(out, fonts) && drawProgramIcons(out, fonts) && drawPhonetic(out, fonts, error);
+  return drawPagePictures(out, fonts) && drawProgramIcons(out, fonts) &&
+         drawPhoneticSet(out, fonts, kSmallPhoneticSet, error) &&
+         drawPhoneticSet(out, fonts, kBigPhoneticSet, error);
 }
 
 }  // namespace lexora::assets

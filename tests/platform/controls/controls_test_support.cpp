@@ -4,6 +4,7 @@
 #include "platform/device.h"
 #include "platform/display.h"
 #include "platform/shell.h"
+#include "support/HeadlessHandset.h"
 
 using namespace platform;
 
@@ -19,17 +20,8 @@ LResult hostProc(Hwnd h, std::uint32_t msg, WParam w, LParam l) {
 }  // namespace
 
 void ControlTest::SetUp() {
-  resetWindowSystem();
   automation::clearProviders();
-  shell::resetShell();
-  useVirtualClock(true);
-  device::Profile profile;
-  profile.screenWidth = 240;
-  profile.screenHeight = 320;
-  profile.dpi = profile.legacyDpi = 96;
-  device::setProfile(profile, true);
-  ASSERT_TRUE(display::open({240, 320, 96, display::Kind::Headless, 0}));
-  ASSERT_TRUE(controls::registerControls());
+  ASSERT_TRUE(lexora::test::openHeadlessHandset());
   ASSERT_TRUE(registerClass({.name = "host", .proc = hostProc, .background = 0xFFFFFF}));
   host = createWindow({.className = "host", .style = WS_VISIBLE, .rect = {0, 26, 240, 294}});
   ASSERT_NE(host, kNoWindow);
@@ -37,8 +29,7 @@ void ControlTest::SetUp() {
 }
 
 void ControlTest::TearDown() {
-  display::close();
-  resetWindowSystem();
+  lexora::test::closeHeadlessHandset();
   automation::clearProviders();
   shell::resetShell();
 }

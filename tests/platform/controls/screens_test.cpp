@@ -13,6 +13,7 @@
 #include "platform/display.h"
 #include "platform/menu.h"
 #include "platform/shell.h"
+#include "support/HeadlessHandset.h"
 
 using namespace platform;
 using namespace platform::controls;
@@ -24,22 +25,14 @@ constexpr gdi::Color kHighlight = gdi::rgb(49, 106, 197);
 class Screens : public ::testing::Test {
 protected:
   void SetUp() override {
-    resetWindowSystem();
-    useVirtualClock(true);
-    device::Profile p;
-    device::setProfile(p, true);
-    ASSERT_TRUE(display::open({480, 640, 192, display::Kind::Headless, 0}));
-    gdi::setSystemDpi(192);  // as display::boot() does for the program
-    ASSERT_TRUE(registerControls());
+    ASSERT_TRUE(lexora::test::openHeadlessHandset(lexora::test::kBigScreen));
     ASSERT_TRUE(registerClass({.name = "page", .proc = defWindowProc, .background = 0xECF4FD}));
     page = createWindow({.className = "page", .text = u"Lexora词典", .style = WS_VISIBLE});
     dir = std::filesystem::path(LEXORA_BINARY_DIR) / "screens";
     std::filesystem::create_directories(dir);
   }
   void TearDown() override {
-    gdi::setSystemDpi(96);
-    display::close();
-    resetWindowSystem();
+    lexora::test::closeHeadlessHandset();
   }
   Hwnd child(const char* cls, std::uint32_t style, Rect r, std::u16string text = u"") {
     return createWindow({.className = cls, .text = std::move(text), .style = WS_CHILD | WS_VISIBLE | style,

@@ -18,6 +18,7 @@
 #include "platform/menubar.h"
 #include "platform/resource.h"
 #include "platform/shell.h"
+#include "support/HeadlessHandset.h"
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -40,22 +41,13 @@ LResult mainProc(Hwnd h, std::uint32_t msg, WParam w, LParam l) {
 class Modal : public ::testing::Test {
 protected:
   void SetUp() override {
-    resetWindowSystem();
-    useVirtualClock(true);
     dir = fs::temp_directory_path() / ("lexora-modal-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     ASSERT_TRUE(device::boot(true, dir.string()));
-    device::Profile p = device::profile();
-    p.screenWidth = 240;
-    p.screenHeight = 320;
-    p.dpi = p.legacyDpi = 96;
-    device::setProfile(p, true);
-    shell::resetShell();
     automation::clearProviders();
-    ASSERT_TRUE(display::open({240, 320, 96, display::Kind::Headless, 0}));
+    ASSERT_TRUE(lexora::test::openHeadlessHandset(lexora::test::kSmallScreen, {.profile = device::profile()}));
     ASSERT_TRUE(automation::start((dir / "auto.sock").string()));
-    ASSERT_TRUE(controls::registerControls());
     ASSERT_TRUE(registerClass({.name = "main", .proc = mainProc, .background = 0xFFFFFF}));
     main = createWindow({.className = "main", .text = u"Lexora词典", .style = WS_VISIBLE, .rect = {0, 26, 240, 294}});
     createWindow({.className = controls::kEditClass, .text = u"secret", .style = WS_CHILD | WS_VISIBLE | controls::ES_PASSWORD,
@@ -78,8 +70,7 @@ protected:
     automation::stop();
     automation::clearProviders();
     shell::resetShell();
-    display::close();
-    resetWindowSystem();
+    lexora::test::closeHeadlessHandset();
     fs::remove_all(dir);
   }
   fs::path dir;

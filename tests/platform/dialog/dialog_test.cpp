@@ -12,6 +12,7 @@
 #include "platform/menubar.h"
 #include "platform/resource.h"
 #include "platform/shell.h"
+#include "support/HeadlessHandset.h"
 
 using namespace platform;
 using namespace platform::dialog;
@@ -37,15 +38,7 @@ LResult testProc(Hwnd h, std::uint32_t msg, WParam w, LParam l) {
 class Dialogs : public ::testing::Test {
 protected:
   void SetUp() override {
-    resetWindowSystem();
-    useVirtualClock(true);
-    device::Profile p;
-    p.screenWidth = 240;
-    p.screenHeight = 320;
-    p.dpi = p.legacyDpi = 96;
-    device::setProfile(p, true);
-    ASSERT_TRUE(display::open({240, 320, 96, display::Kind::Headless, 0}));
-    ASSERT_TRUE(controls::registerControls());
+    ASSERT_TRUE(lexora::test::openHeadlessHandset());
     ASSERT_TRUE(registerClass({.name = "main", .proc = defWindowProc, .background = 0xFFFFFF}));
     owner = createWindow({.className = "main", .text = u"Lexora词典", .style = WS_VISIBLE, .rect = {0, 26, 240, 320}});
     resource::registerDialog({.id = kStats,
@@ -62,8 +55,7 @@ protected:
   }
   void TearDown() override {
     gHandler = nullptr;
-    display::close();
-    resetWindowSystem();
+    lexora::test::closeHeadlessHandset();
   }
   // Runs `inLoop` from inside the dialog's loop, then the dialog.
   int run(std::function<void()> inLoop, LParam param = 0) {

@@ -84,8 +84,7 @@ void tapAt(int x, int y) {
 // sees only what an input left behind.
 void closeAll() {
   destroyWindow(gHost);
-  display::close();
-  resetWindowSystem();
+  lexora::test::closeHeadlessHandset();
 }
 
 }  // namespace

@@ -34,6 +34,7 @@ std::vector<Seen> gSeen;
 int gContextMenus = 0;
 // Pictures the host answers at once, by src.
 std::vector<std::pair<std::string, const gdi::Bitmap*>> gAnswers;
+int gAnswerDpi = 0;  // the resolution the answers say their pictures are drawn for
 
 LResult hostProc(Hwnd h, std::uint32_t msg, WParam w, LParam l) {
   if (msg != WM_NOTIFY) return defWindowProc(h, msg, w, l);
@@ -44,7 +45,7 @@ LResult hostProc(Hwnd h, std::uint32_t msg, WParam w, LParam l) {
   if (nm->hdr.code != hv::NM_INLINE_IMAGE) return 0;
   for (auto& [src, bitmap] : gAnswers) {
     if (src != target) continue;
-    hv::InlineImage answer{nm->cookie, bitmap->height(), bitmap->width(), bitmap, false};
+    hv::InlineImage answer{nm->cookie, bitmap->height(), bitmap->width(), bitmap, false, gAnswerDpi};
     sendMessage(nm->hdr.hwndFrom, hv::DTM_SETIMAGE, 0, reinterpret_cast<LParam>(&answer));
     return 1;
   }
@@ -68,20 +69,19 @@ std::vector<Seen> seenOf(int code) {
 
 class HtmlViewer : public ::testing::Test {
 protected:
+  virtual lexora::test::HandsetScreen stageScreen() const { return lexora::test::kSmallScreen; }
   void SetUp() override {
     gSeen.clear();
     gAnswers.clear();
+    gAnswerDpi = 0;
     gContextMenus = 0;
     viewertest::ViewerHost stage;
-    ASSERT_TRUE(viewertest::openViewerHost(hostProc, stage));
+    ASSERT_TRUE(viewertest::openViewerHost(hostProc, stage, stageScreen()));
     host = stage.host;
     viewer = stage.viewer;
     surface = stage.surface;
   }
-  void TearDown() override {
-    display::close();
-    resetWindowSystem();
-  }
+  void TearDown() override { lexora::test::closeHeadlessHandset(); }
   void show(const std::string& page) {
     setWindowText(viewer, u"");
     sendMessage(viewer, hv::DTM_ADDTEXT, 0, reinterpret_cast<LParam>(page.c_str()));
@@ -254,6 +254,67 @@ TEST_F(HtmlViewer, ALatePictureOfNewSizeLaysThePageOutAgain) {
   pumpPending();
   EXPECT_GE(layoutHeight(), before + 60) << "the 80-pixel picture replaced an empty line";
   EXPECT_EQ(at({20, 40}), kRed);
+}
+
+// The same viewer on the 192-dpi screen.
+class HtmlViewerBig : public HtmlViewer {
+protected:
+  lexora::test::HandsetScreen stageScreen() const override { return lexora::test::kBigScreen; }
+};
+
+// A picture answered as drawn for the screen's resolution is shown pixel for
+// pixel; one without a resolution is taken as 96 dpi and shown twice as big.
+TEST_F(HtmlViewerBig, APictureDrawnForTheScreenResolutionIsNotScaled) {
+  gdi::Bitmap glyph(7, 11, kRed);
+  for (int y = 0; y < 11; ++y) glyph.setPixel(6, y, gdi::kWhite);  // a white last column
+  // Below the big screen's task bar, which covers the stage's top.
+  show("<html><body style=\"margin:60px 0 0 0\"><img src=\"own.png\" style=\"vertical-align:top\">"
+       "<img src=\"old.png\" style=\"vertical-align:top\"></body></html>");
+  auto asked = seenOf(hv::NM_INLINE_IMAGE);
+  ASSERT_EQ(asked.size(), 2u);
+  hv::InlineImage own{asked[0].cookie, 11, 7, &glyph, false, 192};
+  hv::InlineImage old{asked[1].cookie, 11, 7, &glyph, false};
+  sendMessage(viewer, hv::DTM_SETIMAGE, 0, reinterpret_cast<LParam>(&own));
+  sendMessage(viewer, hv::DTM_SETIMAGE, 0, reinterpret_cast<LParam>(&old));
+  pumpPending();
+  auto redDown = [&](int x) {
+    int n = 0;
+    while (at({x, 60 + n}) == kRed) ++n;
+    return n;
+  };
+  auto redAcross = [&](int from) {
+    int n = 0;
+    while (at({from + n, 65}) == kRed) ++n;
+    return n;
+  };
+  EXPECT_EQ(redDown(0), 11) << "pixel for pixel";
+  EXPECT_EQ(redAcross(0), 6);
+  EXPECT_EQ(at({6, 65}), gdi::kWhite);
+  EXPECT_EQ(redDown(8), 22) << "the 96-dpi picture twice as big";
+  EXPECT_NEAR(redAcross(7), 12, 1);
+}
+
+// A picture as tall as the text's line whose bottom sits on the text's
+// bottom (vertical-align: text-bottom) has its baseline row on the text's:
+// the red row drawn just above the picture's baseline is the bottom row of
+// the text's "x".
+TEST_F(HtmlViewerBig, APictureOnTheTextBottomSharesTheTextBaseline) {
+  gdi::FontMetrics m = gdi::Font(24, gdi::Weight::Normal).metrics();
+  gdi::Bitmap line(6, m.ascent + m.descent, gdi::kWhite);
+  for (int x = 0; x < 6; ++x) line.setPixel(x, m.ascent - 1, kRed);
+  gAnswers.push_back({"line.png", &line});
+  gAnswerDpi = 192;
+  show("<html><body style=\"margin:60px 0 0 0;font-size:24px;line-height:40px\">x<img src=\"line.png\" "
+       "style=\"vertical-align:text-bottom\"></body></html>");
+  int xBottom = -1, red = -1;
+  for (int y = 60; y < 120; ++y) {
+    for (int x = 0; x < 10; ++x)
+      if (at({x, y}).r < 100) xBottom = y;  // the "x", dark
+    for (int x = 10; x < 60; ++x)
+      if (at({x, y}) == kRed && red < 0) red = y;
+  }
+  ASSERT_GE(xBottom, 0);
+  EXPECT_EQ(red, xBottom);
 }
 
 TEST_F(HtmlViewer, ALongPageScrollsByDragBarAndKeysWithoutNewLayouts) {

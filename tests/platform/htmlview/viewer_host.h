@@ -7,6 +7,7 @@
 #include "platform/display.h"
 #include "platform/htmlview.h"
 #include "platform/window.h"
+#include "support/HeadlessHandset.h"
 
 namespace viewertest {
 
@@ -18,16 +19,10 @@ struct ViewerHost {
 
 // Starts a fresh window system and makes the stage; false when the screen,
 // a class or a window cannot be made.
-inline bool openViewerHost(platform::WndProc hostProc, ViewerHost& out) {
+inline bool openViewerHost(platform::WndProc hostProc, ViewerHost& out,
+                           const lexora::test::HandsetScreen& screen = lexora::test::kSmallScreen) {
   using namespace platform;
-  resetWindowSystem();
-  useVirtualClock(true);
-  device::Profile p;
-  p.screenWidth = 240;
-  p.screenHeight = 320;
-  p.dpi = p.legacyDpi = 96;
-  device::setProfile(p, true);
-  if (!display::open({240, 320, 96, display::Kind::Headless, 0})) return false;
+  if (!lexora::test::openHeadlessHandset(screen, {.controls = false})) return false;
   if (!registerClass({"host", hostProc, 0, 0xFFFFFF}) || !htmlview::initHtmlControl()) return false;
   CreateArgs a;
   a.className = "host";

@@ -10,6 +10,7 @@
 #include "platform/display.h"
 #include "platform/menu.h"
 #include "platform/shell.h"
+#include "support/HeadlessHandset.h"
 
 using namespace platform;
 using namespace platform::controls;
@@ -35,15 +36,7 @@ LResult holdingEdit(Hwnd h, std::uint32_t msg, WParam w, LParam l) {
 class HoldMenu : public ::testing::Test {
 protected:
   void SetUp() override {
-    resetWindowSystem();
-    useVirtualClock(true);
-    device::Profile p;
-    p.screenWidth = 240;
-    p.screenHeight = 320;
-    p.dpi = p.legacyDpi = 96;
-    device::setProfile(p, true);
-    ASSERT_TRUE(display::open({240, 320, 96, display::Kind::Headless, 0}));
-    ASSERT_TRUE(registerControls());
+    ASSERT_TRUE(lexora::test::openHeadlessHandset());
     ASSERT_TRUE(registerClass({.name = "page", .proc = defWindowProc, .background = 0xFFFFFF}));
     page = createWindow({.className = "page", .style = WS_VISIBLE, .rect = {0, 26, 240, 294}});
     edit = createWindow({.className = kEditClass, .text = u"hello world", .style = WS_CHILD | WS_VISIBLE,
@@ -56,8 +49,7 @@ protected:
   }
   void TearDown() override {
     menu::destroyMenu(gMenu);
-    display::close();
-    resetWindowSystem();
+    lexora::test::closeHeadlessHandset();
   }
   std::pair<std::uint32_t, std::uint32_t> sel() {
     std::uint32_t a = 0, b = 0;

@@ -12,6 +12,7 @@
 #include "platform/gdi.h"
 #include "platform/menu.h"
 #include "platform/text.h"
+#include "support/HeadlessHandset.h"
 
 using namespace platform;
 using namespace platform::menu;
@@ -36,15 +37,7 @@ class Place : public ::testing::TestWithParam<ScreenClass> {
 protected:
   void SetUp() override {
     const ScreenClass& s = GetParam();
-    resetWindowSystem();
-    useVirtualClock(true);
-    device::Profile p;
-    p.screenWidth = s.width;
-    p.screenHeight = s.height;
-    p.dpi = p.legacyDpi = s.dpi;
-    device::setProfile(p, true);
-    ASSERT_TRUE(display::open({s.width, s.height, s.dpi, display::Kind::Headless, 0}));
-    gdi::setSystemDpi(s.dpi);  // as the display's boot does for the program
+    ASSERT_TRUE(lexora::test::openHeadlessHandset({s.width, s.height, s.dpi}, {.controls = false}));
     ASSERT_TRUE(registerClass({.name = "owner", .proc = defWindowProc, .background = 0xFFFFFF}));
     work = {0, display::taskBarRect().bottom, s.width, display::softKeyBarRect().top};
     owner = createWindow({.className = "owner", .style = WS_VISIBLE, .rect = work});
@@ -57,9 +50,7 @@ protected:
   }
   void TearDown() override {
     destroyMenu(textMenu);
-    gdi::setSystemDpi(96);
-    display::close();
-    resetWindowSystem();
+    lexora::test::closeHeadlessHandset();
   }
 
   // The open popups, the first opened first.

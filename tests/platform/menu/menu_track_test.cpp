@@ -11,6 +11,7 @@
 #include "platform/menu.h"
 #include "platform/menubar.h"
 #include "platform/resource.h"
+#include "support/HeadlessHandset.h"
 
 using namespace platform;
 using namespace platform::menu;
@@ -31,15 +32,7 @@ LResult ownerProc(Hwnd h, std::uint32_t msg, WParam w, LParam l) {
 class Track : public ::testing::Test {
 protected:
   void SetUp() override {
-    resetWindowSystem();
-    useVirtualClock(true);
-    device::Profile p;
-    p.screenWidth = 240;
-    p.screenHeight = 320;
-    p.dpi = p.legacyDpi = 96;
-    device::setProfile(p, true);
-    ASSERT_TRUE(display::open({240, 320, 96, display::Kind::Headless, 0}));
-    ASSERT_TRUE(controls::registerControls());
+    ASSERT_TRUE(lexora::test::openHeadlessHandset());
     ASSERT_TRUE(registerClass({.name = "owner", .proc = ownerProc, .background = 0xFFFFFF}));
     owner = createWindow({.className = "owner", .style = WS_VISIBLE, .rect = {0, 26, 240, 294}});
     m = createPopupMenu();
@@ -48,8 +41,7 @@ protected:
   }
   void TearDown() override {
     destroyMenu(m);
-    display::close();
-    resetWindowSystem();
+    lexora::test::closeHeadlessHandset();
   }
 
   // Runs `inLoop` from inside the menu's modal loop, then tracks.

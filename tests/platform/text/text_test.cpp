@@ -46,3 +46,27 @@ TEST(ConversionBuffer, GrowsToNeededSizePlusOneAndIsReused) {
   EXPECT_EQ(platform::text::utf16ToUtf8(u"词典", out), 6);
   EXPECT_STREQ(out.data(), "词典");
 }
+
+TEST(SurrogatePairs, CodePointAtReadsPairsWholeAndLoneHalvesAsReplacement) {
+  struct Case {
+    std::u16string text;
+    std::size_t at;
+    char32_t cp;
+    std::size_t units;
+  } cases[] = {
+      {u"a\U0001F600", 1, U'\U0001F600', 2},
+      {u"\U0001F600", 1, U'\uFFFD', 1},                 // the low half on its own
+      {std::u16string(1, u'\xD83D'), 0, U'\uFFFD', 1},  // a high half at the end
+      {std::u16string(u"\xD83D" "a"), 0, U'\uFFFD', 1},
+      {u"词", 0, U'词', 1},
+  };
+  for (const Case& c : cases) {
+    std::size_t units = 0;
+    EXPECT_EQ(platform::text::codePointAt(c.text, c.at, units), c.cp) << c.at;
+    EXPECT_EQ(units, c.units);
+  }
+  std::u16string out;
+  platform::text::appendUtf16(out, U'\U0001F600');
+  platform::text::appendUtf16(out, U'词');
+  EXPECT_EQ(out, u"\U0001F600词");
+}

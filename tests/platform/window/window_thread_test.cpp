@@ -57,7 +57,6 @@ TEST_F(Threads, TextSetFromAnotherThreadIsMarshalled) {
   Hwnd w = make({0, 0, 10, 10});
   std::thread other([w] {
     EXPECT_TRUE(setWindowText(w, u"from worker"));
-    EXPECT_EQ(sendMessage(w, WM_USER, 0, 0), 0) << "sending is for the window thread only";
     postMessage(w, WM_USER + 1, 0, 0);
   });
   other.join();

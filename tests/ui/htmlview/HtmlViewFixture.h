@@ -12,6 +12,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include "files/LayoutMetrics.h"
 #include "files/UsageStats.h"
 #include "net/DeviceImei.h"
 #include "platform/controls.h"
@@ -21,6 +22,7 @@
 #include "platform/text.h"
 #include "platform/window.h"
 #include "render/PageRenderer.h"
+#include "support/HeadlessHandset.h"
 #include "render/PhoneticGlyphs.h"
 #include "ui/HtmlView.h"
 #include "ui/UiMessages.h"
@@ -68,18 +70,9 @@ inline std::string readText(const std::filesystem::path& path) {
 // device folder `deviceFolder` (where the message editor writes).
 inline bool bootHandset(int width, int height, int dpi, const std::string& deviceFolder) {
   ::setenv("LEXORA_DEVICE", deviceFolder.c_str(), 1);
-  platform::resetWindowSystem();
-  platform::useVirtualClock(true);
   platform::device::Profile p;
-  p.screenWidth = width;
-  p.screenHeight = height;
-  p.dpi = p.legacyDpi = dpi;
   p.imei = kImei;
-  platform::device::setProfile(p, true);
-  if (!platform::display::open({width, height, dpi, platform::display::Kind::Headless, 0})) return false;
-  platform::gdi::setSystemDpi(dpi);
-  if (!platform::controls::registerControls()) return false;
-  platform::shell::resetShell();
+  if (!test::openHeadlessHandset({width, height, dpi}, {.profile = p})) return false;
   platform::shell::setBrowserProgram("");
   programStats().setDeviceName(kDeviceName);
   readDeviceImei();
@@ -89,8 +82,7 @@ inline bool bootHandset(int width, int height, int dpi, const std::string& devic
 
 inline void shutdownHandset() {
   HtmlView::setTextMenuOpener({});
-  platform::display::close();
-  platform::resetWindowSystem();
+  test::closeHeadlessHandset();
 }
 
 // A full-screen owner page (the desktop area) and a view over it, with the
@@ -110,7 +102,8 @@ struct Page {
     view.layout(r, true);
     view.setPictureFolder(pictureFolder());
     for (const char16_t* name : {u"titleiconsmall.gif", u"audio.gif", u"logo.jpg"}) view.registerPicture(name);
-    registerPhoneticPictures(view);
+    const platform::gdi::Surface* screen = platform::display::screen();
+    registerPhoneticPictures(view, screen && lexora::isBigScreen(screen->width(), screen->height()));
     return true;
   }
 };

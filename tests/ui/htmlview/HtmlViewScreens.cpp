@@ -45,22 +45,22 @@ bool shootAll(const std::filesystem::path& out, Size s) {
     ok &= shoot(out, "start-end", s.width);
 
     renderer.renderSearchReply(kEnglishReply);
-    view.showUtf8Page(renderer.pageHtml());
+    view.showUtf8Page(renderer.pageHtml().c_str());
     ok &= shoot(out, "online-en", s.width);
     platform::htmlview::scrollTo(view.viewer(), view.layoutHeight());
     ok &= shoot(out, "online-en-end", s.width);
 
     renderer.renderSearchReply(kChineseReply);
-    view.showUtf8Page(renderer.pageHtml());
+    view.showUtf8Page(renderer.pageHtml().c_str());
     ok &= shoot(out, "online-zh", s.width);
 
     renderer.renderLocalEntry(u"[ə'tæk]<br/>n. 攻击；袭击；发作<br/>vt. 攻击；抨击<br/>*<br/>attacker<br/>assault",
                               u"attack");
-    view.showUtf8Page(renderer.pageHtml());
+    view.showUtf8Page(renderer.pageHtml().c_str());
     ok &= shoot(out, "offline", s.width);
 
     renderer.renderWordbookEntry(u"attack", u"[ə'tæk]", u"n. 攻击；袭击<br/>vt. 攻击；抨击<br/>*<br/>attacker<br/>assault");
-    view.showUtf16Page(renderer.wordbookHtml());
+    view.showUtf16Page(renderer.wordbookHtml().c_str());
     ok &= shoot(out, "wordbook", s.width);
 
     view.showUtf8Page(PageRenderer::notFoundPage().c_str());

@@ -10,6 +10,7 @@
 
 #include "platform/automation.h"
 #include "platform/htmlview.h"
+#include "platform/message_payload.h"
 #include "ui/htmlview/HtmlViewFixture.h"
 
 using namespace platform;
@@ -161,8 +162,7 @@ TEST_F(HtmlViewHost, PageReadyShowsThePageAndTellsWhetherItFoundAnything) {
     SCOPED_TRACE(c.name);
     ownerMessages().clear();
     renderer.renderSearchReply(c.xml);
-    ASSERT_TRUE(postMessage(view().container(), UM_PAGE_READY,
-                            reinterpret_cast<WParam>(renderer.copyPageForHandOver().release()), 0));
+    ASSERT_TRUE(postMessageWith(view().container(), UM_PAGE_READY, renderer.pageHtml()));
     pumpPending();
     ASSERT_EQ(ownerMessages().size(), 1u);
     EXPECT_EQ(ownerMessages()[0].msg, c.expected);
@@ -179,7 +179,7 @@ TEST_F(HtmlViewHost, PageReadyShowsThePageAndTellsWhetherItFoundAnything) {
   EXPECT_TRUE(ownerMessages().empty());
   // The automation `html` command shows the page with the host's changes.
   renderer.renderSearchReply(kEnglishReply);
-  view().showUtf8Page(renderer.pageHtml());
+  view().showUtf8Page(renderer.pageHtml().c_str());
   std::string answer = automation::runCommand("html 6030");
   EXPECT_NE(answer.find("<span style=\"vertical-align: middle\"><img src=\"fonts\\91.png\" /><img src=\"fonts\\601.png\" />"), std::string::npos) << answer;
   EXPECT_EQ(answer.find("yinbiao\">"), std::string::npos);
@@ -359,6 +359,29 @@ TEST_F(HtmlViewHost, APenDragStillScrollsThePageThroughTheHoldCheck) {
   pumpPending();
   EXPECT_EQ(hv::scrollPosition(view().viewer()), 100);
   for (const OwnerMessage& m : ownerMessages()) EXPECT_NE(m.msg, UM_LINK_COMMAND);
+}
+
+// More sentences grow the page on show: the reader stays where they were.
+// Any other page from the network starts at its top.
+TEST_F(HtmlViewHost, AGrownPageKeepsTheReadersPlaceANewPageStartsAtTheTop) {
+  auto list = [](int items) {
+    std::string page = "<html><body><ol>";
+    for (int i = 0; i < items; ++i) page += "<li>sentence " + std::to_string(i) + "</li>";
+    return page + "</ol></body></html>";
+  };
+  view().showUtf8Page(list(60).c_str());
+  hv::scrollTo(view().viewer(), 150);
+  ASSERT_EQ(hv::scrollPosition(view().viewer()), 150);
+  ASSERT_TRUE(postMessageWith(view().container(), UM_PAGE_READY, list(80), PAGE_GROWN));
+  pumpPending();
+  EXPECT_NE(shown().find("sentence 79"), std::string::npos);
+  EXPECT_EQ(hv::scrollPosition(view().viewer()), 150);
+  ASSERT_EQ(ownerMessages().size(), 1u);
+  EXPECT_EQ(ownerMessages()[0].msg, UM_PAGE_SHOWN);
+
+  ASSERT_TRUE(postMessageWith(view().container(), UM_PAGE_READY, list(70)));
+  pumpPending();
+  EXPECT_EQ(hv::scrollPosition(view().viewer()), 0);
 }
 
 TEST_F(HtmlViewHost, AViewMadeEmptyAndLaidOutLaterShowsItsPage) {
