@@ -503,8 +503,9 @@ void DictionaryPage::pageShown(bool addToHistory) {
 
 void DictionaryPage::refreshHistoryButtons() {
   std::u16string input = search_.getText();
-  int r = history_.alignWithInput(input);
-  bool backOff = (r == -1 && !history_.canGoOlder()) || r == 0;
+  using Alignment = QueryHistory::Alignment;
+  Alignment a = history_.alignWithInput(input);
+  bool backOff = (a == Alignment::NotSingle && !history_.canGoOlder()) || a == Alignment::ShowsTheEntry;
   enableWindow(back_.window(), !backOff);
   enableWindow(forward_.window(), history_.canGoNewer());
   invalidateRect(back_.window(), nullptr, false);

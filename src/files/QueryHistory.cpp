@@ -118,11 +118,11 @@ void QueryHistory::alignBeforeOlder(std::u16string_view input) {
   if (position_ < 0 && !entries_.empty() && entries_[0].word == input) position_ = 0;
 }
 
-int QueryHistory::alignWithInput(std::u16string_view input) {
-  if (entries_.size() != 1) return -1;
-  if (entries_[0].word != input) return 1;
+QueryHistory::Alignment QueryHistory::alignWithInput(std::u16string_view input) {
+  if (entries_.size() != 1) return Alignment::NotSingle;
+  if (entries_[0].word != input) return Alignment::DiffersFromIt;
   position_ = -1;
-  return 0;
+  return Alignment::ShowsTheEntry;
 }
 
 // Writes the newest entries, at most ten. A word longer than the loader

@@ -52,9 +52,10 @@ public:
   // Before goOlder: when not walking and the input shows the newest entry,
   // stand on it so that goOlder shows the one before.
   void alignBeforeOlder(std::u16string_view input);
-  // For the back button: -1 unless there is exactly one entry; 1 when the
-  // input differs from it; 0 (and not walking) when it equals it.
-  int alignWithInput(std::u16string_view input);
+  // For the back button, when the history holds a single entry: whether the
+  // input shows it (then the walk is left) or differs from it.
+  enum class Alignment { NotSingle = -1, ShowsTheEntry = 0, DiffersFromIt = 1 };
+  Alignment alignWithInput(std::u16string_view input);
 
   // The file bytes of the ten newest entries; and writing them to the path
   // given to open() (temp file + rename). False when it cannot be written.

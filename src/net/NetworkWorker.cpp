@@ -183,7 +183,7 @@ void NetworkWorker::Core::receiveStep() {
   if (n > 0) {
     countTraffic(n);
     if (!handler) return;
-    if (handler->onData(receiveBuffer.data(), static_cast<int>(n)) < 0) {
+    if (handler->onData(receiveBuffer.data(), static_cast<int>(n)) == ResponseHandler::DataResult::PastBound) {
       state = NET_ERROR;
     } else if (handler->isOperatorInterstitial()) {
       resendOrFail();

@@ -57,10 +57,10 @@ void ResponseHandler::reset() {
   chunkState_ = kChunkSize;
 }
 
-int ResponseHandler::onData(const char* bytes, int length) {
-  if (!bytes) return 0;
-  if (length <= 0) return 1;
-  if (failed_) return -1;
+ResponseHandler::DataResult ResponseHandler::onData(const char* bytes, int length) {
+  if (!bytes) return DataResult::NoBlock;
+  if (length <= 0) return DataResult::Taken;
+  if (failed_) return DataResult::PastBound;
   return headersDone_ ? takeBodyBlock(bytes, length) : takeHeaderBlock(bytes, length);
 }
 
@@ -75,29 +75,29 @@ std::string_view ResponseHandler::headerSection() const {
   return header_.view().substr(0, static_cast<std::size_t>(headerLength_));
 }
 
-int ResponseHandler::fail() {
+ResponseHandler::DataResult ResponseHandler::fail() {
   failed_ = true;
-  return -1;
+  return DataResult::PastBound;
 }
 
 // Collects header bytes until the blank line. Only the header section itself
 // is kept in the header buffer (so it stays within its bound); the bytes of
 // the block after the blank line are the first part of the body.
-int ResponseHandler::takeHeaderBlock(const char* bytes, int length) {
+ResponseHandler::DataResult ResponseHandler::takeHeaderBlock(const char* bytes, int length) {
   const int old = static_cast<int>(header_.size());
   const int take = std::min(length, kMaxHeaderBytes - old);
   if (!header_.append({bytes, static_cast<std::size_t>(take)})) return fail();
 
   const int from = std::max(0, old - 3);
   const std::size_t at = header_.view().substr(static_cast<std::size_t>(from)).find(kHeaderEnd);
-  if (at == std::string_view::npos) return header_.size() >= static_cast<std::size_t>(kMaxHeaderBytes) ? fail() : 1;
+  if (at == std::string_view::npos) return header_.size() >= static_cast<std::size_t>(kMaxHeaderBytes) ? fail() : DataResult::Taken;
 
   headerLength_ = from + static_cast<int>(at) + static_cast<int>(kHeaderEnd.size());
   header_.resize(static_cast<std::size_t>(headerLength_));
   readHeaderFields();
   headersDone_ = true;
   body_.clear();
-  if (failed_) return -1;
+  if (failed_) return DataResult::PastBound;
 
   const int bodyStart = headerLength_ - old;  // at least 1: the blank line ends in this block
   const char* first = bytes + bodyStart;
@@ -113,7 +113,7 @@ int ResponseHandler::takeHeaderBlock(const char* bytes, int length) {
   } else {
     complete_ = bodyHasEndTag(0);
   }
-  return 1;
+  return DataResult::Taken;
 }
 
 bool ResponseHandler::headerHas(std::string_view text) const {
@@ -138,8 +138,8 @@ void ResponseHandler::readHeaderFields() {
              section.find("Transfer-encoding: chunk") != std::string_view::npos;
 }
 
-int ResponseHandler::takeBodyBlock(const char* bytes, int length) {
-  if (complete_) return 1;
+ResponseHandler::DataResult ResponseHandler::takeBodyBlock(const char* bytes, int length) {
+  if (complete_) return DataResult::Taken;
   if (chunked_) return decodeChunks(bytes, length);
   const int old = bodyLength();
   if (!appendBody(bytes, length)) return fail();
@@ -148,7 +148,7 @@ int ResponseHandler::takeBodyBlock(const char* bytes, int length) {
   } else {
     complete_ = bodyHasEndTag(std::max(0, old - static_cast<int>(kEndTag.size()) + 1));
   }
-  return 1;
+  return DataResult::Taken;
 }
 
 bool ResponseHandler::appendBody(const char* bytes, int length) {
@@ -163,7 +163,7 @@ bool ResponseHandler::bodyHasEndTag(int searchFrom) const {
 // The chunk decoder. It keeps its state between blocks: a size line, its
 // extension, the data and the CR LF after the data may each be split
 // anywhere. A size above the body bound fails the answer.
-int ResponseHandler::decodeChunks(const char* bytes, int length) {
+ResponseHandler::DataResult ResponseHandler::decodeChunks(const char* bytes, int length) {
   int i = 0;
   while (i < length && !complete_) {
     switch (chunkState_) {
@@ -182,7 +182,7 @@ int ResponseHandler::decodeChunks(const char* bytes, int length) {
       }
       case kChunkSizeLineEnd: {
         const void* cr = std::memchr(bytes + i, '\r', static_cast<std::size_t>(length - i));
-        if (!cr) return 1;
+        if (!cr) return DataResult::Taken;
         i = static_cast<int>(static_cast<const char*>(cr) - bytes) + 1;
         chunkState_ = kChunkLf;
         break;
@@ -215,7 +215,7 @@ int ResponseHandler::decodeChunks(const char* bytes, int length) {
         break;
     }
   }
-  return 1;
+  return DataResult::Taken;
 }
 
 bool ResponseHandler::isOperatorInterstitial() {

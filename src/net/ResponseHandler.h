@@ -14,7 +14,7 @@
 //
 // Bounds: the header section may hold at most kMaxHeaderBytes, the body at
 // most kMaxBodyBytes, and an inflated body at most kMaxInflatedBytes. An
-// answer past a bound fails: onData returns -1, failed() turns true and the
+// answer past a bound fails: onData returns PastBound, failed() turns true and the
 // worker ends the request through onError.
 #pragma once
 
@@ -39,9 +39,11 @@ public:
 
   // Forgets the previous answer; the buffers' storage is kept.
   virtual void reset();
-  // Takes one received block. Returns 0 for a null block, -1 when the answer
-  // has gone past a bound (see above), else 1.
-  virtual int onData(const char* bytes, int length);
+  // What became of a received block.
+  enum class DataResult { PastBound = -1, NoBlock = 0, Taken = 1 };
+  // Takes one received block: NoBlock for a null block, PastBound when the
+  // answer has gone past a bound (see above), else Taken.
+  virtual DataResult onData(const char* bytes, int length);
   // The request failed (connect, send, time-out, bound). Base: nothing.
   virtual void onError();
   // The answer is complete. Base: undoes gzip content coding in place.
@@ -80,14 +82,14 @@ public:
 private:
   enum ChunkState { kChunkSize, kChunkSizeLineEnd, kChunkLf, kChunkData, kChunkDataEnd, kChunkDataEndSecond };
 
-  int takeHeaderBlock(const char* bytes, int length);
-  int takeBodyBlock(const char* bytes, int length);
+  DataResult takeHeaderBlock(const char* bytes, int length);
+  DataResult takeBodyBlock(const char* bytes, int length);
   void readHeaderFields();
   bool headerHas(std::string_view text) const;
-  int decodeChunks(const char* bytes, int length);
+  DataResult decodeChunks(const char* bytes, int length);
   bool appendBody(const char* bytes, int length);
   bool bodyHasEndTag(int searchFrom) const;
-  int fail();
+  DataResult fail();
 
   bool complete_ = false;
   bool headersDone_ = false;

@@ -200,17 +200,17 @@ TEST(HistoryWalk, AlignBeforeOlderSkipsTheEntryOnDisplay) {
 
 TEST(HistoryWalk, AlignWithInputForTheBackButton) {
   QueryHistory h;
-  EXPECT_EQ(h.alignWithInput(u"a"), -1);
+  EXPECT_EQ(h.alignWithInput(u"a"), QueryHistory::Alignment::NotSingle);
   h.add(u"a", u"pa");
   std::u16string w, p;
   h.goOlder(w, p);
   EXPECT_EQ(h.position(), 0);
-  EXPECT_EQ(h.alignWithInput(u"other"), 1);  // back button enabled, leads to "a"
+  EXPECT_EQ(h.alignWithInput(u"other"), QueryHistory::Alignment::DiffersFromIt);  // back button enabled, leads to "a"
   EXPECT_EQ(h.position(), 0);
-  EXPECT_EQ(h.alignWithInput(u"a"), 0);  // the box shows it: disabled
+  EXPECT_EQ(h.alignWithInput(u"a"), QueryHistory::Alignment::ShowsTheEntry);  // the box shows it: disabled
   EXPECT_EQ(h.position(), -1);
   h.add(u"b", u"pb");
-  EXPECT_EQ(h.alignWithInput(u"b"), -1);
+  EXPECT_EQ(h.alignWithInput(u"b"), QueryHistory::Alignment::NotSingle);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ void drive(lexora::ResponseHandler& handler, const char* data, std::size_t size,
     seed = seed * 1103515245u + 12345u;
     const std::size_t block = seed == 0 ? size : 1 + (seed >> 16) % 300;
     const std::size_t n = block < size - at ? block : size - at;
-    if (handler.onData(data + at, static_cast<int>(n)) < 0) return;
+    if (handler.onData(data + at, static_cast<int>(n)) == lexora::ResponseHandler::DataResult::PastBound) return;
     at += n;
     if (handler.isOperatorInterstitial()) {
       handler.reset();

@@ -16,10 +16,12 @@ namespace {
 using testing::gzipOf;
 using testing::withStoredSize;
 
+using Result = ResponseHandler::DataResult;
+
 // Feeds `answer` in blocks of `step` bytes (0 = whole); the worst result.
-int feed(ResponseHandler& h, const std::string& answer, std::size_t step = 0) {
+Result feed(ResponseHandler& h, const std::string& answer, std::size_t step = 0) {
   if (step == 0) step = answer.size();
-  int worst = 1;
+  Result worst = Result::Taken;
   for (std::size_t at = 0; at < answer.size(); at += step) {
     const std::string block = answer.substr(at, step);
     worst = std::min(worst, h.onData(block.data(), static_cast<int>(block.size())));
@@ -61,7 +63,7 @@ TEST(ResponseHandlerFraming, SameResultForEveryBlockSize) {
   for (const FramingCase& c : framingCases()) {
     for (std::size_t step : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{7}}) {
       ResponseHandler h;
-      EXPECT_EQ(feed(h, c.answer, step), 1) << c.name << " step " << step;
+      EXPECT_EQ(feed(h, c.answer, step), Result::Taken) << c.name << " step " << step;
       EXPECT_EQ(h.complete(), c.complete) << c.name << " step " << step;
       EXPECT_EQ(std::string(h.body(), h.bodyLength()), c.body) << c.name << " step " << step;
       EXPECT_EQ(h.body()[h.bodyLength()], '\0') << c.name;
@@ -117,23 +119,24 @@ TEST(ResponseHandlerBounds, AnswersPastABoundFail) {
   for (const std::string* answer : {&tooManyHex, &chunkPastBound, &lengthPastBound, &endlessHeader}) {
     for (std::size_t step : {std::size_t{0}, std::size_t{1000}}) {
       ResponseHandler h;
-      EXPECT_EQ(feed(h, *answer, step), -1) << answer->substr(0, 60);
+      EXPECT_EQ(feed(h, *answer, step), Result::PastBound) << answer->substr(0, 60);
       EXPECT_TRUE(h.failed());
       EXPECT_FALSE(h.complete());
-      EXPECT_EQ(h.onData("x", 1), -1);  // stays failed until reset
+      EXPECT_EQ(h.onData("x", 1), Result::PastBound);  // stays failed until reset
     }
   }
 }
 
 TEST(ResponseHandlerBounds, CloseDelimitedBodyStopsAtSixteenMebibytes) {
   ResponseHandler h;
-  ASSERT_EQ(feed(h, "HTTP/1.1 200 OK\r\n\r\n"), 1);
+  ASSERT_EQ(feed(h, "HTTP/1.1 200 OK\r\n\r\n"), Result::Taken);
   const std::string mebibyte(1 << 20, 'b');
-  int result = 1;
-  for (int i = 0; i < 16 && result == 1; ++i) result = h.onData(mebibyte.data(), static_cast<int>(mebibyte.size()));
-  EXPECT_EQ(result, 1);
+  Result result = Result::Taken;
+  for (int i = 0; i < 16 && result == Result::Taken; ++i)
+    result = h.onData(mebibyte.data(), static_cast<int>(mebibyte.size()));
+  EXPECT_EQ(result, Result::Taken);
   EXPECT_EQ(h.bodyLength(), ResponseHandler::kMaxBodyBytes);
-  EXPECT_EQ(h.onData("x", 1), -1);
+  EXPECT_EQ(h.onData("x", 1), Result::PastBound);
   EXPECT_TRUE(h.failed());
   h.reset();
   EXPECT_FALSE(h.failed());
@@ -141,9 +144,9 @@ TEST(ResponseHandlerBounds, CloseDelimitedBodyStopsAtSixteenMebibytes) {
 
 TEST(ResponseHandlerBounds, NullAndEmptyBlocks) {
   ResponseHandler h;
-  EXPECT_EQ(h.onData(nullptr, 5), 0);
-  EXPECT_EQ(h.onData("x", 0), 1);
-  EXPECT_EQ(h.onData("x", -3), 1);
+  EXPECT_EQ(h.onData(nullptr, 5), Result::NoBlock);
+  EXPECT_EQ(h.onData("x", 0), Result::Taken);
+  EXPECT_EQ(h.onData("x", -3), Result::Taken);
   EXPECT_FALSE(h.headersDone());
 }
 

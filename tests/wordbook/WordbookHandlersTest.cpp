@@ -13,7 +13,7 @@ using Rows = std::vector<std::vector<std::string>>;
 void answer(ResponseHandler& handler, const std::string& body) {
   handler.reset();
   std::string bytes = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
-  ASSERT_EQ(handler.onData(bytes.data(), static_cast<int>(bytes.size())), 1);
+  ASSERT_EQ(handler.onData(bytes.data(), static_cast<int>(bytes.size())), ResponseHandler::DataResult::Taken);
   ASSERT_TRUE(handler.complete());
   handler.onComplete();
 }
