@@ -19,6 +19,7 @@ import subprocess
 import sys
 import tempfile
 import threading
+import time
 import unittest
 import xml.etree.ElementTree as ET
 
@@ -143,6 +144,15 @@ class RunningServer:
 
     def log(self):
         return "".join(self.log_lines)
+
+    def log_once_it_holds(self, text, seconds=10):
+        """The log as soon as it holds `text` (a request's line is written
+        after its answer is sent, so it may follow the client's next request),
+        or as it stands after `seconds`."""
+        deadline = time.monotonic() + seconds
+        while text not in self.log() and time.monotonic() < deadline:
+            time.sleep(0.02)
+        return self.log()
 
     def connect(self):
         sock = socket.create_connection(("127.0.0.1", self.port), timeout=20)

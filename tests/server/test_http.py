@@ -142,7 +142,7 @@ class RequestHandlingTest(ServerTest):
         self.server.get("/services/userlogin?username=nobody&password="
                         "0123456789abcdef0123456789abcdef&type=1&product=search")
         self.server.get("/search?q=apple")
-        log = self.server.log()
+        log = self.server.log_once_it_holds("/services/userlogin")
         self.assertIn("/services/userlogin", log)
         self.assertNotIn("0123456789abcdef", log)
         self.assertNotIn("username=", log)

@@ -44,7 +44,7 @@ class SharedPortTest(unittest.TestCase):
                 self.assertTrue(head.startswith(b"HTTP/1.1 200 "), head)
                 self.assertIn(b"<word><![CDATA[shared]]></word>", body)
             for server in (first, second):
-                self.assertIn("POST /wordbook/api", server.log())
+                self.assertIn("POST /wordbook/api", server.log_once_it_holds("POST /wordbook/api"))
         finally:
             if second is not None:
                 second.stop()
