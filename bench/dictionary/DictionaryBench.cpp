@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -175,11 +177,33 @@ void timeEach(benchmark::State& state, const std::vector<std::u16string>& querie
   state.counters["ratio_to_floor"] = floorMedian > 0 ? median / floorMedian : 0;
 }
 
+// A checksum (FNV-1a, folded to 32 bits) of every suggestion list and its
+// success over all prefixes, so that a change to the lookups can be shown to
+// give exactly the same lists.
+std::uint32_t suggestionChecksum(DictionaryFile& file) {
+  std::uint64_t h = 14695981039346656037ull;
+  auto mix = [&](std::uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+  std::vector<std::u16string> list;
+  for (const std::u16string& prefix : samplePrefixes()) {
+    std::u16string q = prefix;
+    mix(file.suggest(q, lexora::detectDirection(q), list));
+    for (const std::u16string& w : list) {
+      for (char16_t u : w) mix(u);
+      mix(0x10000);
+    }
+    mix(0x10001);
+  }
+  return static_cast<std::uint32_t>(h ^ (h >> 32));
+}
+
 // One keystroke: direction, then the suggestion list (index search, at most
-// two block reads, filter).
+// two block reads, filter). The label carries the checksum of all lists.
 void BM_Suggest(benchmark::State& state) {
   DictionaryFile file;
   if (!openOrSkip(state, file)) return;
+  char label[32];
+  std::snprintf(label, sizeof label, "lists_checksum=%08x", static_cast<unsigned>(suggestionChecksum(file)));
+  state.SetLabel(label);
   std::vector<std::u16string> list;
   double words = 0, calls = 0;
   timeEach(state, samplePrefixes(), [&](const std::u16string& prefix) {

@@ -1,11 +1,13 @@
 #include "app/AboutDialog.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "dictionary/DictionaryFile.h"
 #include "files/ProgramValues.h"
 #include "net/HostSettings.h"
 #include "platform/dialog.h"
+#include "platform/gdi.h"
 #include "platform/menubar.h"
 #include "platform/text.h"
 #include "resources/Resources.h"
@@ -35,18 +37,41 @@ void fillTexts(Hwnd dialog) {
   dialog::setDlgItemText(dialog, res::IDC_ABOUT_SOURCE, u"部分解释来源于《新汉英大辞典》");
 }
 
+// The size a control of the column takes: its own, except that a text
+// wider than `maxWidth` is wrapped (the platform's line breaking) into that
+// width and the control grows to the height of its lines.
+Size fittedSize(Hwnd control, int id, int maxWidth) {
+  Rect own = getParentRect(control);
+  Size size{own.width(), own.height()};
+  if (id == res::IDC_ABOUT_ICON || maxWidth <= 0) return size;
+  size.width = std::min(size.width, maxWidth);
+  gdi::Dc dc = getWindowDc(control);
+  const std::u16string text = getWindowText(control);
+  Rect line{0, 0, 1 << 14, 0};
+  dc.drawText(text, line, gdi::DT_CALCRECT | gdi::DT_SINGLELINE | gdi::DT_NOPREFIX);
+  if (line.width() <= size.width) return size;
+  size.width = maxWidth;
+  Rect wrapped{0, 0, size.width, 0};
+  const int height = dc.drawText(text, wrapped, gdi::DT_CALCRECT | gdi::DT_WORDBREAK | gdi::DT_NOPREFIX);
+  size.height = std::max(size.height, height);
+  return size;
+}
+
 // From (screen width / 10, (screen height - bar height) / 10) down: each
-// control keeps its own size and sits `spacing` below the one above.
+// control keeps its own size and sits `spacing` below the one above. A
+// text that would run past the dialog's right edge (less the same margin
+// as on the left) is wrapped inside it.
 void placeColumn(Hwnd dialog) {
   const ProgramValues& v = programValues();
   const int x = v.screenWidth / 10;
   int y = (v.screenHeight - menubar::barHeight()) / 10;
+  const int maxWidth = getClientRect(dialog).width() - 2 * x;
   for (int id : kColumn) {
     Hwnd control = getDlgItem(dialog, id);
     if (control == kNoWindow) continue;
-    Rect r = getParentRect(control);
-    moveWindow(control, {x, y, x + r.width(), y + r.height()}, true);
-    y += v.spacing + r.height();
+    const Size size = fittedSize(control, id, maxWidth);
+    moveWindow(control, {x, y, x + size.width, y + size.height}, true);
+    y += v.spacing + size.height;
   }
 }
 

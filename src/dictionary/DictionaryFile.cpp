@@ -80,9 +80,9 @@ std::size_t findByte(const char* data, std::size_t from, std::size_t size, char 
 // records is a chain of dependent reads, so without this each line not yet
 // in the cache would be waited for in turn. Blocks and entries are small;
 // a corrupt length asks for no more than the first few kilobytes.
-void prefetch(std::string_view bytes) {
-  constexpr std::size_t kLine = 64, kMostBytes = 4096;
-  std::size_t n = bytes.size() < kMostBytes ? bytes.size() : kMostBytes;
+void prefetch(std::string_view bytes, std::size_t most = 4096) {
+  constexpr std::size_t kLine = 64;
+  std::size_t n = bytes.size() < most ? bytes.size() : most;
   for (std::size_t i = 0; i < n; i += kLine) __builtin_prefetch(bytes.data() + i);
 }
 
@@ -104,7 +104,8 @@ bool scanIndexRecords(std::string_view buf, std::size_t at, std::vector<IndexVie
     long offset = decodeHexField(buf.data() + comma + 1, 6);
     long length = decodeHexField(buf.data() + comma + 7, 6);
     if (offset < 0 || length < 0) return false;
-    out.push_back({{static_cast<std::uint32_t>(at + pos), static_cast<std::uint32_t>(comma - pos)},
+    out.push_back({leadingKeyUtf8(buf.substr(pos, comma - pos)),
+                   {static_cast<std::uint32_t>(at + pos), static_cast<std::uint32_t>(comma - pos)},
                    static_cast<int>(offset), static_cast<int>(length)});
     pos = comma + kIndexTail;
   }
@@ -212,8 +213,6 @@ bool DictionaryFile::loadIndex(int offset, int length, Index& index) {
   if (!range(offset, length, buf)) return false;
   bool whole = scanIndexRecords(buf, static_cast<std::size_t>(offset), index.records);
   index.records.shrink_to_fit();
-  index.keys.reserve(index.records.size());
-  for (const IndexView& r : index.records) index.keys.push_back(leadingKeyUtf8(wordOf(r.word)));
   return whole;
 }
 
@@ -233,14 +232,27 @@ std::vector<IndexRecord> DictionaryFile::index(Direction d) const {
 // records only, when asked). An empty view when the block lies outside the
 // file.
 bool DictionaryFile::viewBlock(Direction d, int offset, int length, std::size_t most) {
-  long at = header_[d == DIRECTION_CHINESE ? HEADER_ZH_BLOCK_BASE : HEADER_EN_BLOCK_BASE] + static_cast<long>(offset);
   std::string_view buf;
-  if (!range(at, length, buf)) {
+  if (!blockBytes(d, offset, length, buf)) {
     view_.clear();
     return false;
   }
   prefetch(buf);
-  return scanBlockRecords(buf, static_cast<std::size_t>(at), most, view_);
+  return scanBlockRecords(buf, static_cast<std::size_t>(buf.data() - file_.data()), most, view_);
+}
+
+// The bytes of a block, only when it lies inside the file.
+bool DictionaryFile::blockBytes(Direction d, int offset, int length, std::string_view& out) const {
+  long at = header_[d == DIRECTION_CHINESE ? HEADER_ZH_BLOCK_BASE : HEADER_EN_BLOCK_BASE] + static_cast<long>(offset);
+  return range(at, length, out);
+}
+
+// Asks for the first lines of a block that a lookup may read next, so that
+// they arrive while the block before it is searched instead of after.
+void DictionaryFile::prefetchBlockStart(Direction d, int offset, int length) const {
+  constexpr std::size_t kStartBytes = 512;
+  std::string_view buf;
+  if (blockBytes(d, offset, length, buf)) prefetch(buf, kStartBytes);
 }
 
 // Blocks written by lxd hold a few dozen records; the room a corrupt length
@@ -301,7 +313,7 @@ bool DictionaryFile::readChineseEntry(int offset, int length, std::u16string& ou
 std::size_t DictionaryFile::indexMemory() const {
   std::size_t bytes = 0;
   for (const Index* index : {&enIndex_, &zhIndex_})
-    bytes += index->records.capacity() * sizeof(IndexView) + index->keys.capacity() * sizeof(std::uint64_t);
+    bytes += index->records.capacity() * sizeof(IndexView);
   return bytes;
 }
 

@@ -126,19 +126,21 @@ public:
     std::uint32_t at = 0;
     std::uint32_t length = 0;
   };
-  // An index record: its first word where it lies, and its block's place.
+  // An index record: the leading key of its first word (see leadingKey),
+  // which the search compares first, the word where it lies, and its
+  // block's place. One record of 24 bytes, so that a step of the search
+  // reads one cache line.
   struct IndexView {
+    std::uint64_t key = 0;
     WordSpan word;
     int offset = 0;
     int length = 0;
   };
 
 private:
-  // A first-level index: where its records lie, and the leading key of
-  // each first word (see leadingKey), searched first.
+  // A first-level index: its records in file order.
   struct Index {
     std::vector<IndexView> records;
-    std::vector<std::uint64_t> keys;
   };
   const Index& views(Direction d) const { return d == DIRECTION_CHINESE ? zhIndex_ : enIndex_; }
   std::string_view wordOf(WordSpan w) const { return file_.bytes().substr(w.at, w.length); }
@@ -147,7 +149,9 @@ private:
   void numbersOf(WordSpan w, int& offset, int& length) const;
   bool range(long offset, long length, std::string_view& out) const;
   bool loadIndex(int offset, int length, Index& index);
+  bool blockBytes(Direction d, int offset, int length, std::string_view& out) const;
   bool viewBlock(Direction d, int offset, int length, std::size_t most = SIZE_MAX);
+  void prefetchBlockStart(Direction d, int offset, int length) const;
   bool readBlock(Direction d, int offset, int length);
   bool readEntry(Direction d, int offset, int length, std::u16string& out);
   int findBlockOf(Direction d, std::u16string_view query) const;

@@ -59,6 +59,31 @@ bool asciiWordContains(std::string_view word, std::u16string_view query) {
   return false;
 }
 
+#if defined(__SSE2__)
+// The two tests of keepSuggestions in one pass over a word of at most 16
+// bytes whose 16 bytes from its start can be read: -1 when the word holds
+// a byte other than ASCII, else whether it contains the query (as
+// asciiWordContains; `queryAscii` tells that every unit of the query is
+// below 0x80, as no other can match an ASCII byte). The word is lowered in
+// one step, and each unit of the query narrows the set of possible starts.
+int shortAsciiContains(const char* p, std::size_t n, std::u16string_view query, bool queryAscii) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const unsigned inWord = (1u << n) - 1;
+  if (static_cast<unsigned>(_mm_movemask_epi8(bytes)) & inWord) return -1;
+  if (query.empty()) return 1;
+  if (!queryAscii || query.size() > n) return 0;
+  const __m128i capital = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('A' - 1)),
+                                        _mm_cmplt_epi8(bytes, _mm_set1_epi8('Z' + 1)));
+  const __m128i lowered = _mm_add_epi8(bytes, _mm_and_si128(capital, _mm_set1_epi8(0x20)));
+  unsigned starts = (1u << (n - query.size() + 1)) - 1;
+  for (std::size_t j = 0; j < query.size() && starts; ++j) {
+    const __m128i unit = _mm_set1_epi8(static_cast<char>(query[j]));
+    starts &= static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(lowered, unit))) >> j;
+  }
+  return starts != 0;
+}
+#endif
+
 // Replaces `out` with the units of ASCII bytes, eight at a time where the
 // processor can.
 void assignAscii(std::u16string& out, std::string_view bytes) {
@@ -77,11 +102,12 @@ void assignAscii(std::u16string& out, std::string_view bytes) {
 }  // namespace
 
 int DictionaryFile::findBlockOf(Direction d, std::u16string_view query) const {
-  const Index& idx = views(d);
+  const std::vector<IndexView>& records = views(d).records;
   const std::uint64_t key = leadingKey(query);
-  return findBlockWith(static_cast<int>(idx.records.size()), [&](int i) {
-    if (key != idx.keys[i]) return key < idx.keys[i] ? -1 : 1;
-    return compareWordBytes(query, wordOf(idx.records[i].word));
+  return findBlockWith(static_cast<int>(records.size()), [&](int i) {
+    const IndexView& r = records[static_cast<std::size_t>(i)];
+    if (key != r.key) return key < r.key ? -1 : 1;
+    return compareWordBytes(query, wordOf(r.word));
   });
 }
 
@@ -101,12 +127,21 @@ void DictionaryFile::keepSuggestions(const WordSpan* gathered, std::size_t count
   char16_t shortWord[kShortWord];
   std::u16string longWord;
   std::size_t kept = 0;
+  bool queryAscii = true;
+  for (char16_t u : query) queryAscii = queryAscii && u < 0x80;
   for (std::size_t i = 0; i < count; ++i) {
     std::string_view bytes = wordOf(gathered[i]);
-    const bool ascii = allAscii(bytes);
+    int asciiMatch = -2;  // not yet tested
+#if defined(__SSE2__)
+    constexpr std::size_t kVector = 16;
+    if (bytes.size() <= kVector && gathered[i].at + kVector <= file_.size())
+      asciiMatch = shortAsciiContains(bytes.data(), bytes.size(), query, queryAscii);
+#endif
+    if (asciiMatch == -2 && allAscii(bytes)) asciiMatch = asciiWordContains(bytes, query);
+    const bool ascii = asciiMatch >= 0;
     std::u16string_view word;
     if (ascii) {
-      if (!asciiWordContains(bytes, query)) continue;
+      if (!asciiMatch) continue;
     } else {
       char16_t* units = shortWord;
       if (bytes.size() > kShortWord) {
@@ -148,6 +183,10 @@ bool DictionaryFile::suggest(const std::u16string& query, Direction direction,
   }
   const std::vector<IndexView>& idx = views(direction).records;
   int b = findBlockOf(direction, query);
+  // The next block is read when this one ends before 20 words; its start
+  // is asked for now so that both arrive together.
+  if (b >= 0 && b + 1 < static_cast<int>(idx.size()))
+    prefetchBlockStart(direction, idx[b + 1].offset, idx[b + 1].length);
   // A block outside the file gives nothing to suggest; one cut short by a
   // fault still offers the records read before it.
   if (b < 0 || (!viewBlock(direction, idx[b].offset, idx[b].length) && view_.empty())) {

@@ -9,10 +9,12 @@
 #include "net/ServerSlot.h"
 #include "platform/controls.h"
 #include "platform/device.h"
+#include "platform/fs.h"
 #include "platform/menubar.h"
 #include "platform/shell.h"
 #include "platform/subclass.h"
 #include "platform/text.h"
+#include "render/PagePictures.h"
 #include "render/PageRenderer.h"
 #include "render/PhoneticGlyphs.h"
 #include "resources/Resources.h"
@@ -73,11 +75,10 @@ Hwnd DictionaryPage::create(Hwnd frame, const Rect& rect, int controlId) {
 
   // The title icon, the speaker that online entries draw beside the
   // phonetic (its link plays the pronunciation) and the logo, then the
-  // phonetic pictures.
+  // phonetic pictures: each from the screen class's set.
   view_.setPictureFolder(programPath(u"img\\"));
-  view_.registerPicture(u"titleiconsmall.gif");
-  view_.registerPicture(u"audio.gif");
-  view_.registerPicture(programConfig().logoNameText());
+  registerPagePictures(view_, programValues().bigScreen, programConfig().logoNameText(),
+                       [](std::u16string_view file) { return fs::exists(fs::nativePath(picture(file))); });
   registerPhoneticPictures(view_, programValues().bigScreen);
   view_.loadPageFile(programPath(programConfig().startPageNameText()));
   programStats().increment(StatCounter::IndexDisplay);

@@ -12,6 +12,7 @@
 #include "net/ServerXml.h"
 #include "platform/fs.h"
 #include "platform/text.h"
+#include "render/PagePictures.h"
 
 namespace lexora {
 namespace {
@@ -105,8 +106,9 @@ bool PageUpdateHandler::isProgramPictureName(std::u16string_view name) {
       u"errleft.png", u"errright.png", u"askbkg.png", u"askleft.png", u"askright.png", u"dl1.png",
       u"dl2.png", u"dl3.png", u"dl4.png", u"dl5.png", u"dl6.png", u"dl7.png", u"waitbarbg.png",
       u"waitbarleftbg.png", u"waitbarrightbg.png", u"audio.gif", u"titleiconsmall.gif",
-      // The phonetic pictures' folder and the installation's two picture sets.
-      u"fonts", u"small", u"big"};
+      // The phonetic pictures' folder, the installation's two picture sets
+      // and the big screen's page pictures.
+      u"fonts", u"small", u"big", u"hidpi"};
   return isOneOf(name, kOwn);
 }
 
@@ -175,10 +177,15 @@ void PageUpdateHandler::takeStartPage(std::string_view body) {
   if (!secondUrl_.empty()) queueFile(secondUrl_);
 }
 
-// Step 2: the logo, byte for byte.
+// Step 2: the logo, byte for byte. A big-screen picture of the same name
+// drew the logo this one replaces: it goes, so the new logo is shown from
+// its single file.
 void PageUpdateHandler::takeLogo(std::string_view body) {
   if (!downloadSucceeded() || logoName_.empty()) return;
-  if (writeProgramFile(u"img\\" + logoName_, body)) config_.setLogoName(logoName_);
+  if (!writeProgramFile(u"img\\" + logoName_, body)) return;
+  config_.setLogoName(logoName_);
+  const std::u16string big = u"img\\" + std::u16string(kBigPagePictureFolder) + logoName_;
+  platform::fs::remove(platform::fs::nativePath(programPath(big)));
 }
 
 // A file download counts when its status line says 2xx and it brought

@@ -1,6 +1,7 @@
 // Text measuring and drawing for the device context: line breaking,
 // alignment, end ellipsis and anti-aliased glyphs blended onto the surface.
 #include <algorithm>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -108,6 +109,13 @@ TextLayout layoutText(std::u16string_view text, const Font& font, int width, uns
   return t;
 }
 
+// True when the eight coverage values from `p` on are all 0.
+bool uncoveredEight(const std::uint8_t* p) {
+  std::uint64_t eight;
+  std::memcpy(&eight, p, sizeof eight);
+  return eight == 0;
+}
+
 // Blends one glyph's coverage in `color` with its pen position at surface
 // column penX and baseline row baseY.
 void blitGlyph(Dc& dc, const Glyph& g, int penX, int baseY, Color color) {
@@ -120,13 +128,28 @@ void blitGlyph(Dc& dc, const Glyph& g, int penX, int baseY, Color color) {
     if (x0 >= x1) continue;
     const std::uint8_t* cov = g.coverage.data() + static_cast<std::size_t>(row) * g.width;
     Color* dst = s.row(y);
+    if (color.a != 255) {
+      for (int x = x0; x < x1; ++x)
+        if (const std::uint8_t c = cov[x - left]) blendPixel(dst[x], color, c);
+      continue;
+    }
     // Full coverage of an opaque colour is the colour itself (what the blend
     // gives), stored without the call: most pixels of a glyph's strokes.
+    // Partial coverage c blends the colour at alpha c exactly, inline onto
+    // the opaque pixels of every window surface.
+    // Runs of eight uncovered pixels (the glyph box around its strokes) are
+    // passed over at once.
     const Color solid{color.r, color.g, color.b, 255};
     for (int x = x0; x < x1; ++x) {
+      if (x + 8 <= x1 && uncoveredEight(cov + (x - left))) {
+        x += 7;
+        continue;
+      }
       const std::uint8_t c = cov[x - left];
-      if (c == 255 && color.a == 255) dst[x] = solid;
-      else if (c) blendPixel(dst[x], color, c);
+      if (c == 255) dst[x] = solid;
+      else if (c == 0) continue;
+      else if (dst[x].a == 255) blendOntoOpaque(dst[x], color, c);
+      else blendPixel(dst[x], color, c);
     }
   }
 }
@@ -163,9 +186,29 @@ std::vector<int> Dc::unitExtents(std::u16string_view text) const {
   return out;
 }
 
+// One line with its top left at `at`. With a transparent background no
+// line layout is needed (no wrap, no clip, no fill): the glyphs go straight
+// from the text, as drawText would place them.
 void Dc::textOut(Point at, std::u16string_view text) {
-  Rect r{at.x, at.y, at.x, at.y};
-  drawText(text, r, DT_SINGLELINE | DT_NOCLIP);
+  if (bkMode_ != BkMode::Transparent) {
+    Rect r{at.x, at.y, at.x, at.y};
+    drawText(text, r, DT_SINGLELINE | DT_NOCLIP);
+    return;
+  }
+  const FontMetrics m = font_.metrics();
+  const int y = at.y + origin_.y;
+  if (y >= clip_.bottom || y + m.height <= clip_.top) return;
+  int pen = at.x + origin_.x;
+  const int baseline = y + m.ascent;
+  for (std::size_t i = 0, units = 1; i < text.size(); i += units) {
+    char32_t c = text::codePointAt(text, i, units);
+    if (c == U'\t') c = U' ';
+    // Without a typeface there is no glyph and no advance either.
+    withGlyph(c, font_, [&](const Glyph& g) {
+      blitGlyph(*this, g, pen, baseline, textColor_);
+      pen += g.advance;
+    });
+  }
 }
 
 // Lays the text out, then either reports the block's size (DT_CALCRECT) or

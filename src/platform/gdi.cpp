@@ -10,9 +10,6 @@
 namespace platform::gdi {
 namespace {
 
-// x / 255, rounded, for x in 0..255*255*255.
-inline unsigned div255(unsigned x) { return (x + 128 + ((x + 128) >> 8)) >> 8; }
-
 Span intersectSpan(Span a, Span b) { return {std::max(a.left, b.left), std::min(a.right, b.right)}; }
 
 // n pixels of colour c, two to a store.
@@ -94,13 +91,11 @@ void blendPixel(Color& dst, Color src, unsigned weight) {
     dst = {src.r, src.g, src.b, 255};
     return;
   }
-  unsigned inv = 255 - a;
   if (dst.a == 255) {
-    dst.r = static_cast<std::uint8_t>(div255(src.r * a + dst.r * inv));
-    dst.g = static_cast<std::uint8_t>(div255(src.g * a + dst.g * inv));
-    dst.b = static_cast<std::uint8_t>(div255(src.b * a + dst.b * inv));
+    blendOntoOpaque(dst, src, a);
     return;
   }
+  unsigned inv = 255 - a;
   unsigned da = div255(dst.a * inv);  // what shows of the destination
   unsigned outA = a + da;
   auto mix = [&](unsigned s, unsigned d) { return static_cast<std::uint8_t>((s * a + d * da + outA / 2) / outA); };

@@ -208,4 +208,17 @@ private:
 // Blends `src` over `dst` with an extra weight (0..255), straight alpha.
 void blendPixel(Color& dst, Color src, unsigned weight);
 
+// x / 255, rounded, for x in 0..255*255*255.
+inline unsigned div255(unsigned x) { return (x + 128 + ((x + 128) >> 8)) >> 8; }
+
+// The blend of `src` at alpha `a` (0..255) over an opaque pixel, which stays
+// opaque: what blendPixel does for every window surface, inline for the
+// per-pixel loops of text drawing.
+inline void blendOntoOpaque(Color& dst, Color src, unsigned a) {
+  unsigned inv = 255 - a;
+  dst.r = static_cast<std::uint8_t>(div255(src.r * a + dst.r * inv));
+  dst.g = static_cast<std::uint8_t>(div255(src.g * a + dst.g * inv));
+  dst.b = static_cast<std::uint8_t>(div255(src.b * a + dst.b * inv));
+}
+
 }  // namespace platform::gdi

@@ -74,7 +74,8 @@ void Page::draw_text(litehtml::uint_ptr, const litehtml::tchar_t* text, litehtml
   for (const char* p = text; p < end;) text::appendUtf16(textUnits_, text::decodeUtf8(p, end));
   const std::u16string& t = textUnits_;
   d.selectFont(f.font);
-  int w = d.textExtent(t).width;
+  // The width only serves the selection and the decorations.
+  const int w = selectAll_ || f.decoration ? d.textExtent(t).width : 0;
   gdi::Color ink = toColor(color);
   if (selectAll_) {
     d.fillRect({pos.x, pos.y, pos.x + std::max(w, pos.width), pos.y + pos.height}, kSelectionBack);

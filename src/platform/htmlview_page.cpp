@@ -167,6 +167,8 @@ void Page::finish(int width, int viewHeight, int dpi) {
   if (nestingDepth(text_, kMaxNesting) > kMaxNesting) {
     std::string flat = sourceTextPage(text_);
     doc_ = litehtml::document::createFromUTF8(flat.c_str(), this, &sharedContext());
+  } else if (std::optional<PageStyle> split = splitStyle(text_)) {
+    doc_ = litehtml::document::createFromUTF8(split->html.c_str(), this, &sharedContext(), &parsedStyle(split->css));
   } else {
     doc_ = litehtml::document::createFromUTF8(text_.c_str(), this, &sharedContext());
   }

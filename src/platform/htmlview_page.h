@@ -22,6 +22,19 @@ namespace platform::htmlview {
 // The master stylesheet (htmlview_css.cpp).
 const char* masterStylesheet();
 
+// A page with its stylesheet taken out (htmlview_style.cpp): the page text
+// with the style element left empty, and the rules it held.
+struct PageStyle {
+  std::string html;
+  std::string css;
+};
+// The page's stylesheet taken out, when it is one plain block that gives
+// the same page applied from outside; nothing otherwise.
+std::optional<PageStyle> splitStyle(std::string_view html);
+// The parsed rules of a stylesheet: the last one parsed is kept, so pages
+// with the same stylesheet share one parse.
+litehtml::css& parsedStyle(std::string_view css);
+
 // Deepest element nesting a page may have. litehtml lays out and draws by
 // recursion, so a deeper page is shown as its source text instead of
 // exhausting the stack.

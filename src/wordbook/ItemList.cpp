@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/automation.h"
+#include "ui/UiPaint.h"
 #include "wordbook/WordbookPageMessages.h"
 
 namespace lexora {
@@ -36,13 +37,11 @@ std::optional<automation::Items> itemsOf(int controlId) {
 
 }  // namespace
 
+// The margin is one line of the text on either side (at most a quarter
+// of the width), so a long text wraps clear of the page's edges.
 void drawCentredText(gdi::Dc& dc, const Rect& area, std::u16string_view text) {
-  Rect measured = area;
-  dc.drawText(text, measured, gdi::DT_CALCRECT | gdi::DT_WORDBREAK | gdi::DT_CENTER);
-  int height = measured.height();
-  Rect target{area.left, area.top + (area.height() - height) / 2, area.right, 0};
-  target.bottom = target.top + height;
-  dc.drawText(text, target, gdi::DT_WORDBREAK | gdi::DT_CENTER);
+  const int margin = std::min(dc.font().height(), area.width() / 4);
+  drawWrappedCentred(dc, text, {area.left + margin, area.top, area.right - margin, area.bottom}, dc.textColor());
 }
 
 ItemList::~ItemList() {

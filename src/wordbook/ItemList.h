@@ -118,8 +118,8 @@ private:
   std::u16string emptyText_;
 };
 
-// Draws `text` word-wrapped and centred both ways in `area` (measured
-// first, then drawn): the wordbook's empty text.
+// Draws `text` word-wrapped and centred both ways in `area`, inside a
+// margin on the left and right: the wordbook's empty and failure texts.
 void drawCentredText(platform::gdi::Dc& dc, const platform::Rect& area, std::u16string_view text);
 
 }  // namespace lexora

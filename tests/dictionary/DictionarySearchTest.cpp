@@ -231,5 +231,31 @@ TEST(DictionarySuggestLimit, AtMostTwentyWordsFromAtMostTwoBlocks) {
   EXPECT_FALSE(file.suggest(u"v", DIRECTION_ENGLISH, list));
 }
 
+// The contains filter on words short and long (over 16 bytes), with
+// capitals, with bytes other than ASCII, and queries longer than a word or
+// holding such a unit: the list is exactly the gathered words whose
+// lower-cased form holds the query.
+TEST(DictionarySuggestFilter, KeepsExactlyTheWordsThatContainTheQuery) {
+  const std::vector<std::string> words = {
+      "a", "b", "bcab", "bcdefghijklmnoab", "bcdefghijklmnopab", "bcdefghijklmnopqrsTUV", "bXabY",
+      "cab", "cafe", "cafes", "caf\xc3\xa9", "Pab", "pabx", "xAB", "xyzzyxyzzyxyzzyab"};
+  Language en;
+  en.perBlock = 40;
+  for (const std::string& w : words) en.words.push_back({w, "entry"});
+  DictionaryFile file;
+  ASSERT_TRUE(file.open(writeTemp("filter.lxd", buildFile(en, {}, 20).bytes)));
+  for (std::u16string q : {u"a", u"ab", u"b", u"bx", u"xab", u"p", u"pab", u"caf\u00e9", u"cafe",
+                           u"bcdefghijklmnopab", u"bcdefghijklmnopabc", u"tuv", u"zz"}) {
+    std::vector<std::u16string> expected;
+    for (const std::string& w : words) {
+      std::u16string units = platform::text::toUtf16(w);
+      if (compareWord(q, units) <= 0 && lowerWord(units).find(q) != std::u16string::npos) expected.push_back(units);
+    }
+    std::vector<std::u16string> list;
+    file.suggest(q, DIRECTION_ENGLISH, list);
+    EXPECT_EQ(list, expected) << platform::text::toUtf8(q);
+  }
+}
+
 }  // namespace
 }  // namespace lexora

@@ -107,7 +107,7 @@ void searchOnline(Handset& h, ReferenceServer& server) {
 void pronounce(Handset& h, ReferenceServer& server) {
   auto view = h.control(kEntryView);
   ASSERT_TRUE(view);
-  journey::Picture speaker = journey::Picture::load(h.programFolder() + "img/audio.gif");
+  journey::Picture speaker = journey::Picture::load(h.programFolder() + "img/hidpi/audio.gif");  // the big set
   ASSERT_FALSE(speaker.empty());
   auto at = h.screenshot().find(speaker, {view->left, view->top, view->right, view->bottom});
   ASSERT_NE(at.x, -1) << "no speaker on the entry";

@@ -70,7 +70,9 @@ TEST_P(PronunciationJourney, TheSpeakerIsDrawnAndATapPlaysTheWord) {
   auto view = h.control(6002);
   ASSERT_TRUE(view);
   const platform::Rect viewRect{view->left, view->top, view->right, view->bottom};
-  Picture speaker = Picture::load(h.programFolder() + "img/audio.gif");
+  // The big screen draws the big set's pictures.
+  const std::string pictures = h.programFolder() + (GetParam().width == kBigScreen.width ? "img/hidpi/" : "img/");
+  Picture speaker = Picture::load(pictures + "audio.gif");
   ASSERT_FALSE(speaker.empty());
   Picture shot;
   Picture::Found at;
@@ -81,7 +83,7 @@ TEST_P(PronunciationJourney, TheSpeakerIsDrawnAndATapPlaysTheWord) {
   }, 5000);
   ASSERT_NE(at.x, -1) << "no speaker drawn on the online entry";
   // The title icon is drawn too.
-  Picture icon = Picture::load(h.programFolder() + "img/titleiconsmall.gif");
+  Picture icon = Picture::load(pictures + "titleiconsmall.gif");
   EXPECT_NE(shot.find(icon, viewRect).x, -1) << "no title icon";
 
   // A tap on it: one speech request, then the sound is played.

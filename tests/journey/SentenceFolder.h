@@ -15,6 +15,13 @@
 
 namespace journey {
 
+// The server's data: the repository's word lists, then a journey's folder.
+inline lexora::test::ReferenceServerOptions serverDataWith(const std::string& folder) {
+  lexora::test::ReferenceServerOptions options;
+  options.data = {std::string(LEXORA_SOURCE_DIR) + "/data/dictionary", folder};
+  return options;
+}
+
 class SentenceFolder {
 public:
   explicit SentenceFolder(const std::vector<std::pair<std::string, std::string>>& pairs) {
@@ -29,12 +36,7 @@ public:
   SentenceFolder(const SentenceFolder&) = delete;
   SentenceFolder& operator=(const SentenceFolder&) = delete;
 
-  // The server's data: the repository's word lists, then this folder.
-  lexora::test::ReferenceServerOptions serverOptions() const {
-    lexora::test::ReferenceServerOptions options;
-    options.data = {std::string(LEXORA_SOURCE_DIR) + "/data/dictionary", path_};
-    return options;
-  }
+  lexora::test::ReferenceServerOptions serverOptions() const { return serverDataWith(path_); }
 
 private:
   std::string path_;

@@ -51,9 +51,14 @@ TEST(PictureSet, EveryNamedPictureExistsInBothSetsAndDecodes) {
   EXPECT_EQ(pictureSize(kAssets / "img/big/b_okleft.png"), std::make_pair(17, 106));
 }
 
+// The page pictures of the big screen are drawn at twice the small size,
+// so that each screen shows its own unscaled.
 TEST(PictureSet, PagePicturesAndIconsDecode) {
-  for (const char* name : {"img/audio.gif", "img/titleiconsmall.gif", "img/logo.jpg"})
-    EXPECT_GT(pictureSize(kAssets / name).first, 0) << name << ": " << IMG_GetError();
+  for (const char* name : {"audio.gif", "titleiconsmall.gif", "logo.jpg"}) {
+    auto small = pictureSize(kAssets / "img" / name);
+    EXPECT_GT(small.first, 0) << name << ": " << IMG_GetError();
+    EXPECT_EQ(pictureSize(kAssets / "img/hidpi" / name), std::make_pair(2 * small.first, 2 * small.second)) << name;
+  }
   for (int side : {45, 60, 90}) {
     std::string name = std::to_string(side) + "x" + std::to_string(side) + ".png";
     EXPECT_EQ(pictureSize(kAssets / name), std::make_pair(side, side)) << name;

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 #include "ImageWriter.h"
+#include "render/PagePictures.h"
 #include "render/PhoneticGlyphs.h"
 
 namespace lexora::assets {
@@ -36,10 +38,11 @@ struct ScreenSet {
   int popupHeight;      // also the wait bar's panel height
   int popupEdge;        // popup edge and wait-bar edge width
   int iconWidth, iconHeight;  // popup icon and wait animation box
+  int dpi, spacing;     // the screen's resolution and its layout spacing
 };
 
-const ScreenSet kSmall = {"s_", "small", 1, 53, 9, 36, 53};
-const ScreenSet kBig = {"b_", "big", 2, 106, 17, 80, 80};
+const ScreenSet kSmall = {"s_", "small", 1, 53, 9, 36, 53, 96, 5};
+const ScreenSet kBig = {"b_", "big", 2, 106, 17, 80, 80, 192, 9};
 
 class Output {
 public:
@@ -156,6 +159,53 @@ Distance sideArrow(float w, float h, bool left) {
   return unite(head, shaft);
 }
 
+// The list toggle's size on the set's screen: a tall narrow tab of 6 by 38
+// (small) or 9 by 57 (big) nineteenths of the layout unit, the page text's
+// line height plus the spacing.
+std::pair<int, int> toggleSize(Fonts& fonts, const ScreenSet& set) {
+  int ascent = 0, descent = 0;
+  fonts.latinLine(phoneticPixelSize(set.dpi), ascent, descent);
+  const int unit = ascent + descent + set.spacing;
+  const bool big = &set == &kBig;
+  return {(big ? 9 : 6) * unit / 19, (big ? 57 : 38) * unit / 19};
+}
+
+// The small screen's arrow, set pixel by pixel: a tip inside the tab's
+// frame, a head three pixels tall and a shaft running out over the frame
+// on the far side, so that the shaft is longer than the tip and the shape
+// reads as an arrow, wider than tall.
+Distance pixelArrow(int w, int h, bool left) {
+  const float cy = static_cast<float>(h / 2);
+  auto column = [&](int i) { return left ? 1.f + i : w - 2.f - i; };  // i-th column from the tip
+  Distance tip = roundedBox(column(0), cy, column(0) + 1, cy + 1, 0);
+  Distance head = roundedBox(column(1), cy - 1, column(1) + 1, cy + 2, 0);
+  const float a = column(2), b = column(w - 2);
+  Distance shaft = roundedBox(std::min(a, b), cy, std::max(a, b) + 1, cy + 1, 0);
+  return unite(tip, unite(head, shaft));
+}
+
+// The list toggle, drawn at the size it is shown so that neither screen
+// scales it. The list opens sideways, so its arrows point that way: to the
+// left to fold the shown list away, to the right to open it.
+bool drawListToggle(Output& out, Fonts& fonts, const ScreenSet& set) {
+  const auto [w, h] = toggleSize(fonts, set);
+  const float fw = static_cast<float>(w), fh = static_cast<float>(h), s = static_cast<float>(set.scale);
+  for (bool shown : {true, false}) {
+    Canvas c(w, h, kWhite);
+    if (&set == &kBig) {
+      c.paint(roundedBox(0.5f * s, 0.5f * s, fw - 0.5f * s, fh - 0.5f * s, 3.f * s), kBase);
+      c.paint(roundedBox(1.5f * s, 1.5f * s, fw - 1.5f * s, fh - 1.5f * s, 2.5f * s), verticalGradient(kWhite, kPale, 0, fh));
+      c.paint(sideArrow(fw, fh, shown), kDeep);
+    } else {
+      c.paint(roundedBox(0, 0, fw, fh, 0), kBase);
+      c.paint(roundedBox(1, 1, fw - 1, fh - 1, 0), verticalGradient(kWhite, kPale, 0, fh));
+      c.paint(pixelArrow(w, h, shown), kDeep);
+    }
+    if (!out.saveSet(c, set, shown ? "puckerbutton.png" : "launchbutton.png")) return false;
+  }
+  return true;
+}
+
 bool drawSearchButtons(Output& out, Fonts& fonts, const ScreenSet& set) {
   const int s = set.scale;
   Canvas glass(20 * s, 20 * s, kWhite);
@@ -163,16 +213,7 @@ bool drawSearchButtons(Output& out, Fonts& fonts, const ScreenSet& set) {
   glass.paint(unite(ring(8.5f * u, 8.5f * u, 5.5f * u, 2.2f * u), segment(12.6f * u, 12.6f * u, 17 * u, 17 * u, 3 * u)), kDeep);
   if (!out.saveSet(glass, set, "magnifiersymbol.png")) return false;
 
-  // The list toggle: a tall narrow tab at the view's left edge (9 by 57 in
-  // layout units). The list opens sideways, so its arrows point that way:
-  // to the left to fold the shown list away, to the right to open it.
-  for (bool shown : {true, false}) {
-    Canvas c(10 * s, 60 * s, kWhite);
-    c.paint(roundedBox(0.5f * s, 0.5f * s, 9.5f * s, 59.5f * s, 3.f * s), kBase);
-    c.paint(roundedBox(1.5f * s, 1.5f * s, 8.5f * s, 58.5f * s, 2.5f * s), verticalGradient(kWhite, kPale, 0, 60 * s));
-    c.paint(sideArrow(10 * s, 60 * s, shown), kDeep);
-    if (!out.saveSet(c, set, shown ? "puckerbutton.png" : "launchbutton.png")) return false;
-  }
+  if (!drawListToggle(out, fonts, set)) return false;
 
   for (bool pressed : {false, true}) {
     Canvas c(80 * s, 24 * s, kWhite);
@@ -265,29 +306,35 @@ bool drawWaitBar(Output& out, const ScreenSet& set) {
   return true;
 }
 
-// The pictures of result pages and the start page (one size for all).
-bool drawPagePictures(Output& out, Fonts& fonts) {
-  Canvas audio(20, 18, kWhite);
-  audio.paint(polygon({{2, 6.5f}, {6, 6.5f}, {10.5f, 2.5f}, {10.5f, 15.5f}, {6, 11.5f}, {2, 11.5f}}), kDeep);
-  auto rightHalf = [](Distance d) {
-    return subtract(d, roundedBox(-10, -10, 12.f, 30, 0));
-  };
-  audio.paint(rightHalf(ring(10, 9, 4.2f, 1.6f)), kDeep);
-  audio.paint(rightHalf(ring(10, 9, 7.4f, 1.6f)), kMid);
-  if (!out.save(audio, "img/audio.gif")) return false;
+// A picture name of the program's (all of them ASCII) as a file name here.
+std::string ascii(std::u16string_view name) { return std::string(name.begin(), name.end()); }
 
-  Canvas title(18, 18, kWhite);
-  title.paint(roundedBox(1, 1, 17, 17, 4), verticalGradient(kMid, kDeep, 1, 17));
-  fonts.drawCentred(title, "L", 13, 0, 0, 18, 18, kWhite, Fonts::Bold);
-  if (!out.save(title, "img/titleiconsmall.gif")) return false;
+// The pictures of result pages and the start page at `s` times their
+// small size: s = 1 under the plain names in img/, s = 2 (drawn afresh, not
+// enlarged) under the same names in the big set's folder.
+bool drawPagePictures(Output& out, Fonts& fonts, int s, const std::string& folder) {
+  const float u = static_cast<float>(s);
+  Canvas audio(20 * s, 18 * s, kWhite);
+  audio.paint(polygon({{2 * u, 6.5f * u}, {6 * u, 6.5f * u}, {10.5f * u, 2.5f * u}, {10.5f * u, 15.5f * u},
+                       {6 * u, 11.5f * u}, {2 * u, 11.5f * u}}),
+              kDeep);
+  auto rightHalf = [u](Distance d) { return subtract(d, roundedBox(-10 * u, -10 * u, 12.f * u, 30 * u, 0)); };
+  audio.paint(rightHalf(ring(10 * u, 9 * u, 4.2f * u, 1.6f * u)), kDeep);
+  audio.paint(rightHalf(ring(10 * u, 9 * u, 7.4f * u, 1.6f * u)), kMid);
+  if (!out.save(audio, folder + ascii(kSpeakerPicture))) return false;
 
-  Canvas logo(200, 44, kWhite);
-  logo.paint(roundedBox(6, 6, 38, 38, 7), verticalGradient(kMid, kNight, 6, 38));
-  fonts.drawCentred(logo, "L", 24, 6, 6, 38, 38, kWhite, Fonts::Bold);
-  fonts.draw(logo, "Lexora", 22, 46, 30, kInk, Fonts::Bold);
-  fonts.draw(logo, "词典", 22, 46 + fonts.measure("Lexora", 22, Fonts::Bold) + 3, 30, kDeep);
-  logo.paint(roundedBox(46, 36, 194, 37.5f, 0), kBase);
-  return out.save(logo, "img/logo.jpg");
+  Canvas title(18 * s, 18 * s, kWhite);
+  title.paint(roundedBox(u, u, 17 * u, 17 * u, 4 * u), verticalGradient(kMid, kDeep, u, 17 * u));
+  fonts.drawCentred(title, "L", 13 * s, 0, 0, 18 * u, 18 * u, kWhite, Fonts::Bold);
+  if (!out.save(title, folder + ascii(kTitleIconPicture))) return false;
+
+  Canvas logo(200 * s, 44 * s, kWhite);
+  logo.paint(roundedBox(6 * u, 6 * u, 38 * u, 38 * u, 7 * u), verticalGradient(kMid, kNight, 6 * u, 38 * u));
+  fonts.drawCentred(logo, "L", 24 * s, 6 * u, 6 * u, 38 * u, 38 * u, kWhite, Fonts::Bold);
+  fonts.draw(logo, "Lexora", 22 * s, 46 * u, 30 * u, kInk, Fonts::Bold);
+  fonts.draw(logo, "词典", 22 * s, 46 * u + fonts.measure("Lexora", 22 * s, Fonts::Bold) + 3 * u, 30 * u, kDeep);
+  logo.paint(roundedBox(46 * u, 36 * u, 194 * u, 37.5f * u, 0), kBase);
+  return out.save(logo, folder + ascii(kLogoPicture));
 }
 
 // Start-screen icons at 45, 60 and 90 pixels.
@@ -356,7 +403,9 @@ bool drawAllPictures(Fonts& fonts, const std::string& outDir, std::string& error
         !drawPopups(out, *set) || !drawWaitBar(out, *set))
       return false;
   }
-  return drawPagePictures(out, fonts) && drawProgramIcons(out, fonts) &&
+  return drawPagePictures(out, fonts, 1, "img/") &&
+         drawPagePictures(out, fonts, 2, "img/" + ascii(kBigPagePictureFolder)) &&
+         drawProgramIcons(out, fonts) &&
          drawPhoneticSet(out, fonts, kSmallPhoneticSet, error) &&
          drawPhoneticSet(out, fonts, kBigPhoneticSet, error);
 }

@@ -6,6 +6,7 @@
 //                        pictures (audio.gif, titleiconsmall.gif, logo.jpg)
 //   img/fonts/<code>.png the 75 phonetic pictures of the small screen (96 dpi)
 //   img/fonts/big/<code>.png  the same for the big screen (192 dpi)
+//   img/hidpi/<name>     the page pictures of the big screen (192 dpi)
 //   img/small/s_<name>   the small-screen set of the installation package
 //   img/big/b_<name>     the big-screen set of the installation package
 //   45x45.png 60x60.png 90x90.png   start-screen icons

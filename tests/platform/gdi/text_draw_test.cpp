@@ -146,6 +146,31 @@ TEST(DrawText, TextOutDrawsOneLineAtAPoint) {
   EXPECT_LE(ink.box.bottom, 5 + dc.font().height());
 }
 
+// textOut draws straight from the text, without drawText's line layout: the
+// very pixels drawText gives the same single line, for blanks, tabs,
+// surrogates and Chinese, opaque and translucent ink, over opaque and
+// transparent pixels, inside a clip that cuts glyphs.
+TEST(DrawText, TextOutDrawsAsTheSingleLineOfDrawText) {
+  const std::u16string lone(1, char16_t(0xD800));
+  const std::u16string texts[] = {u"Ab gy  ", u"\tx\ty", u"词典，word", u"\U0001D11E a" + lone + u"b", u""};
+  const Color inks[] = {kInk, Color{200, 40, 40, 128}};
+  const Color grounds[] = {kWhite, Color{0, 0, 0, 0}};
+  for (const std::u16string& text : texts)
+    for (Color ink : inks)
+      for (Color ground : grounds) {
+        Surface a(120, 30, ground), b(120, 30, ground);
+        Dc da(a, {3, 2}, {10, 4, 70, 20}), db(b, {3, 2}, {10, 4, 70, 20});
+        for (Dc* dc : {&da, &db}) dc->setTextColor(ink);
+        da.textOut({4, 1}, text);
+        Rect r{4, 1, 4, 1};
+        db.drawText(text, r, DT_SINGLELINE | DT_NOCLIP);
+        bool same = true;
+        for (int y = 0; y < a.height(); ++y)
+          for (int x = 0; x < a.width(); ++x) same = same && a.pixel(x, y) == b.pixel(x, y);
+        EXPECT_TRUE(same) << text.size() << " units, ink alpha " << int(ink.a) << ", ground alpha " << int(ground.a);
+      }
+}
+
 TEST(DrawText, WordWrapGivesMoreLinesInANarrowerRectangle) {
   const int lh = defaultFont(96).height();
   struct Case {

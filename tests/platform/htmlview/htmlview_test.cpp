@@ -12,6 +12,7 @@
 #include "platform/device.h"
 #include "platform/display.h"
 #include "platform/htmlview.h"
+#include "platform/htmlview_page.h"
 #include "platform/htmlview/viewer_host.h"
 #include "platform/text.h"
 #include "platform/window.h"
@@ -465,6 +466,61 @@ TEST_F(HtmlViewer, ThePageBackgroundOrWhiteFillsTheView) {
   gdi::Color half = at({150, 150});
   EXPECT_GT(half.r, 100) << "half the colour over white";
   EXPECT_LT(half.r, 160);
+}
+
+// A page's plain style block is parsed once and applied from outside; the
+// page must draw exactly as when litehtml reads the block itself (a block
+// written otherwise is left in the page), and the next page with another
+// stylesheet gets its own rules.
+TEST_F(HtmlViewer, APageStylesheetTakenOutDrawsAsTheWholePage) {
+  const std::string css =
+      "/* heading */\r\nbody { margin: 0; padding: 3px 5px; color: #252525; line-height: 1.35; }\r\n"
+      ".title { background: #dfe8f1; border-left: 3px solid #aabed1; font-weight: bold; }\r"
+      "ul li { margin: 1px 0; } .similar li { display: inline; margin-right: 0.6em; }\n"
+      "a { color: #1f5d99; text-decoration: none; } p.more { text-align: right; color: red !important; }\r\n";
+  auto page = [](const std::string& open, const std::string& rules) {
+    return "<html>\r\n<head><title>t</title>\r\n" + open + rules +
+           "</style></head><body><p class=\"title\">基本释义</p><ul><li>n. 放弃</li><li>v. 抛弃</li></ul>"
+           "<div class=\"similar\"><ul><li>abandoned</li><li>abandonment</li></ul></div>"
+           "<p class=\"more\" style=\"color: blue\"><a href=\"app:x\">更多例句</a></p></body></html>";
+  };
+  const std::string taken = page("<style type=\"text/css\">", css);
+  const std::string whole = page("<style type=\"text/css\" >", css);
+  ASSERT_TRUE(hv::splitStyle(taken));
+  ASSERT_FALSE(hv::splitStyle(whole));
+  show(whole);
+  const std::vector<gdi::Color> expected = screenPixels();
+  show(taken);
+  EXPECT_TRUE(screenPixels() == expected);
+  const std::string other = "body { margin: 9px; color: #a01010; } .title { border-left: 8px solid #000000; }";
+  show(page("<style>", other));
+  const std::vector<gdi::Color> otherPixels = screenPixels();
+  EXPECT_FALSE(otherPixels == expected);
+  show(page("<style >", other));
+  EXPECT_TRUE(screenPixels() == otherPixels);
+}
+
+// Only a block that reads the same from outside is taken out.
+TEST(PageStyle, OnlyAPlainBlockIsTakenOut) {
+  const char* const refused[] = {
+      "<style media=\"print\">p{color:red}</style>",
+      "<style>p{color:red}</style><style>b{color:red}</style>",
+      "<STYLE>p{color:red}</STYLE>",
+      "<style>@media screen { p{color:red} }</style>",
+      "<style>p{color:red}<!-- x --></style>",
+      "<style>p{font-family:\"\xE5\xAE\x8B\"}</style>",
+      "<style>style{display:block}</style>",
+      "<!-- <style>p{color:red}</style>",
+      "<title>x<style>p{color:red}</style></title>",
+      "<noscript><style>p{color:red}</style></noscript>",
+      "<style>p{color:red}",
+      "<p>no style</p>",
+  };
+  for (const char* html : refused) EXPECT_FALSE(hv::splitStyle(html)) << html;
+  auto split = hv::splitStyle("<title>t</title><!-- c --><style>p{\r\ncolor:red}\r</style><p>x</p>");
+  ASSERT_TRUE(split);
+  EXPECT_EQ(split->html, "<title>t</title><!-- c --><style></style><p>x</p>");
+  EXPECT_EQ(split->css, "p{\ncolor:red}\n");
 }
 
 TEST_F(HtmlViewer, BadPagesHaveADefinedOutcome) {
