@@ -83,6 +83,27 @@ void collectText(const litehtml::element::ptr& e, std::string& out) {
   if (block) endLine(out);
 }
 
+
+// The HTML engine builds a table's grid from the rowspan and colspan values
+// as written, and a large negative one makes it index outside the grid. A
+// minus sign at the start of such a value becomes a zero (the length stays),
+// so the span reads as its digits.
+void neutraliseNegativeSpans(std::string& html) {
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  for (std::size_t at = 0; at + 7 < html.size(); ++at) {
+    if (html[at + 4] != 'p' && html[at + 4] != 'P') continue;  // "rowsPan", "colsPan"
+    std::string name = html.substr(at, 7);
+    for (char& c : name) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    if (name != "rowspan" && name != "colspan") continue;
+    std::size_t i = at + 7;
+    while (i < html.size() && blank(html[i])) ++i;
+    if (i >= html.size() || html[i] != '=') continue;
+    ++i;
+    while (i < html.size() && (blank(html[i]) || html[i] == '"' || html[i] == '\'')) ++i;
+    if (i < html.size() && html[i] == '-') html[i] = '0';
+  }
+}
+
 }  // namespace
 
 Page::Page(PictureAsk ask) : ask_(std::move(ask)) {}
@@ -164,6 +185,7 @@ void Page::finish(int width, int viewHeight, int dpi) {
     return;
   }
   ++parses_;
+  neutraliseNegativeSpans(text_);
   if (nestingDepth(text_, kMaxNesting) > kMaxNesting) {
     std::string flat = sourceTextPage(text_);
     doc_ = litehtml::document::createFromUTF8(flat.c_str(), this, &sharedContext());

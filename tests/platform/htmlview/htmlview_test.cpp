@@ -158,6 +158,17 @@ TEST_F(HtmlViewer, PageLaysOutToTheWidthAndDrawsChineseAndLatinText) {
   EXPECT_EQ(inked({0, 0, 200, 200}), 0);
 }
 
+// A table cell with a large negative span made the engine index outside the
+// table's grid; such a page is laid out and drawn like any other.
+TEST_F(HtmlViewer, TableCellsWithNegativeSpansAreLaidOut) {
+  for (const char* cell : {"<td rowspan=\"-9999\">x</td>", "<td ROWSPAN = '-99999'>x</td>",
+                           "<td colspan=-99999 rowspan=-9999>x</td>"}) {
+    show(std::string("<html><body><table><tr><td>a</td>") + cell + "</tr></table></body></html>");
+    EXPECT_GT(layoutHeight(), 0) << cell;
+    EXPECT_GT(inked({0, 0, 200, layoutHeight()}), 0) << cell;
+  }
+}
+
 TEST_F(HtmlViewer, LinkTapSendsTheHrefAsWrittenInThePagesEncoding) {
   struct Case {
     const char* name;
