@@ -45,8 +45,8 @@ def load_serve():
     """scripts/serve as a module (its Fleet and cluster start)."""
     path = os.path.join(ROOT, "scripts", "serve")
     loader = importlib.machinery.SourceFileLoader("lexora_serve", path)
-    spec = importlib.util.spec_from_loader("lexora_serve", loader)
-    module = importlib.util.module_from_spec(spec)
+    module_plan = importlib.util.spec_from_loader("lexora_serve", loader)
+    module = importlib.util.module_from_spec(module_plan)
     loader.exec_module(module)
     return module
 

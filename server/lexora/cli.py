@@ -1,12 +1,12 @@
 """Command line: serving, and the operator's account commands.
 
-    lexora-server [--host H] [--port P] [--data DIR]... [--state SPEC] [--files DIR]
+    lexora-server [--host H] [--port P] [--data DIR]... [--state STORE] [--files DIR]
                   [--auto-register] [--answer-mode MODE] [--reuse-port]
-    lexora-server adduser NAME [--state SPEC]     password on standard input
-    lexora-server deluser NAME [--state SPEC]
-    lexora-server index [--data DIR]... [--state SPEC]   build the data indexes
+    lexora-server adduser NAME [--state STORE]     password on standard input
+    lexora-server deluser NAME [--state STORE]
+    lexora-server index [--data DIR]... [--state STORE]   build the data indexes
 
-SPEC is a folder (the SQLite file lexora.db in it, and the server's other
+STORE is a folder (the SQLite file lexora.db in it, and the server's other
 files), an SQLite file (*.db) or a postgresql:// URL. The server's other
 files (pronunciations, the usage log) go to --files, by default the folder
 of the SQLite file or, for a database, the default state folder.
@@ -98,12 +98,12 @@ def parse_args(argv):
     return parser.parse_args(argv)
 
 
-def open_store(spec):
+def open_store(location):
     """The state store. One that cannot be opened (a database that does not
     answer, a file that is no database) is a ValueError naming why, so that
     the operator reads one line instead of the driver's traceback."""
     try:
-        return statedb.open_state(spec)
+        return statedb.open_state(location)
     except (OSError, ValueError):
         raise
     except Exception as err:            # the database drivers' own errors
@@ -111,8 +111,8 @@ def open_store(spec):
         raise ValueError("cannot open the state store: %s" % reason) from None
 
 
-def is_database_url(spec):
-    return bool(spec) and spec.lower().startswith(DATABASE_SCHEMES)
+def is_database_url(location):
+    return bool(location) and location.lower().startswith(DATABASE_SCHEMES)
 
 
 def has_password(url):
@@ -126,14 +126,14 @@ def has_password(url):
 
 
 def state_folders(args):
-    """(store spec, folder for the server's own files): --files when given,
+    """(store location, folder for the server's own files): --files when given,
     else the state folder, the folder of a state file, or (for a database)
     the default state folder."""
     if is_database_url(args.state):
         return args.state, os.path.abspath(args.files or default_state())
-    spec = os.path.abspath(args.state or default_state())
-    beside = os.path.dirname(spec) if spec.endswith(".db") or os.path.isfile(spec) else spec
-    return spec, os.path.abspath(args.files or beside)
+    location = os.path.abspath(args.state or default_state())
+    beside = os.path.dirname(location) if location.endswith(".db") or os.path.isfile(location) else location
+    return location, os.path.abspath(args.files or beside)
 
 
 def main(argv=None):
@@ -143,7 +143,7 @@ def main(argv=None):
         print("lexora-server: a password does not go on the command line; put it in "
               "~/.pgpass (or PGPASSFILE) or PGPASSWORD", file=sys.stderr)
         return 2
-    spec, state_dir = state_folders(args)
+    location, state_dir = state_folders(args)
     data_dirs = [os.path.abspath(d) for d in (args.data or default_data())]
     missing = [d for d in data_dirs if not os.path.isdir(d)]
     if missing:
@@ -151,22 +151,22 @@ def main(argv=None):
         return 1
     try:
         if args.command == "adduser":
-            return add_user(open_store(spec), args.name)
+            return add_user(open_store(location), args.name)
         if args.command == "deluser":
-            return delete_user(open_store(spec), args.name)
+            return delete_user(open_store(location), args.name)
         if args.command == "index":
             Dictionary(data_dirs, index_dir(state_dir), background=False).close()
             return 0
-        return run(args, spec, state_dir, data_dirs)
+        return run(args, location, state_dir, data_dirs)
     except (OSError, ValueError) as err:
         print("lexora-server: %s" % err, file=sys.stderr)
         return 1
 
 
-def run(args, spec, state_dir, data_dirs):
+def run(args, location, state_dir, data_dirs):
     """Builds the services from the data folders, the state store and the
     folder of the server's own files, and serves."""
-    state = open_store(spec)
+    state = open_store(location)
     portal_dir = next((os.path.join(d, "portal") for d in data_dirs
                        if os.path.isdir(os.path.join(d, "portal"))), None)
     portal = Portal(portal_dir, os.path.join(state_dir, "pageupdate.log"))

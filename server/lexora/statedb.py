@@ -1,8 +1,8 @@
 """The server's state store: accounts, sessions, wordbooks and the login
 back-off counters.
 
-    open_state(spec)    a postgresql:// URL opens the PostgreSQL store
-                        (pgstate.py); any other spec is a path: a file
+    open_state(location)    a postgresql:// URL opens the PostgreSQL store
+                        (pgstate.py); any other location is a path: a file
                         ending in .db, or a folder that holds lexora.db.
 
 Both stores run the same SQL (parameters written "?") through transact(),
@@ -77,16 +77,16 @@ def schema_statements(types):
     return [statement for statement in SCHEMA.format(**types).split(";") if statement.strip()]
 
 
-def open_state(spec):
-    """The store named by spec: a postgresql:// URL, an SQLite file (.db)
+def open_state(location):
+    """The store named by location: a postgresql:// URL, an SQLite file (.db)
     or a folder that holds lexora.db."""
-    if spec.lower().startswith(("postgresql://", "postgres://")):
+    if location.lower().startswith(("postgresql://", "postgres://")):
         from .pgstate import PostgresState
-        return PostgresState(spec)
-    if os.path.isfile(spec) or spec.endswith(".db"):
-        return SqliteState(spec)
-    os.makedirs(spec, exist_ok=True)
-    return SqliteState(os.path.join(spec, "lexora.db"))
+        return PostgresState(location)
+    if os.path.isfile(location) or location.endswith(".db"):
+        return SqliteState(location)
+    os.makedirs(location, exist_ok=True)
+    return SqliteState(os.path.join(location, "lexora.db"))
 
 
 class Tx:

@@ -55,21 +55,21 @@ class TestState:
         self.folder = tempfile.mkdtemp(prefix="lexora-state-")
         self.kind = STATE_KIND
         if self.kind == "postgresql":
-            self.spec = postgresql_cluster().create_database("lexora_%d_%d" % (os.getpid(),
+            self.location = postgresql_cluster().create_database("lexora_%d_%d" % (os.getpid(),
                                                                          next(_databases)))
-            self.args = ["--state", self.spec, "--files", self.folder]
+            self.args = ["--state", self.location, "--files", self.folder]
         else:
-            self.spec = os.path.join(self.folder, "lexora.db")
+            self.location = os.path.join(self.folder, "lexora.db")
             self.args = ["--state", self.folder]
 
     def sql(self, statement, *parameters):
         """Runs one statement ("?" parameters) on the store; its rows."""
         if self.kind == "postgresql":
             from lexora.pgstate import driver
-            db = driver().connect(self.spec)
+            db = driver().connect(self.location)
             statement = statement.replace("?", "%s")
         else:
-            db = sqlite3.connect(self.spec)
+            db = sqlite3.connect(self.location)
         try:
             cursor = db.cursor()
             cursor.execute(statement, parameters)
@@ -84,7 +84,7 @@ class TestState:
         log, or every row of the PostgreSQL tables."""
         if self.kind == "sqlite":
             data = b""
-            for path in (self.spec, self.spec + "-wal"):
+            for path in (self.location, self.location + "-wal"):
                 if os.path.exists(path):
                     with open(path, "rb") as handle:
                         data += handle.read()

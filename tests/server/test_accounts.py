@@ -87,7 +87,7 @@ class SessionAndBackOffTest(unittest.TestCase):
 
     def setUp(self):
         self.state = TestState()
-        self.store = statedb.open_state(self.state.spec)
+        self.store = statedb.open_state(self.state.location)
         self.now = 1_000_000.0
         self.accounts = accounts.Accounts(self.store, clock=lambda: self.now)
         self.assertTrue(self.accounts.add_user("erin", md5("right")))

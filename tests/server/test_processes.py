@@ -59,16 +59,16 @@ class StoreOptionTest(unittest.TestCase):
         garbage = os.path.join(state.folder, "garbage.db")
         with open(garbage, "wb") as stream:
             stream.write(b"not a database " * 16)
-        cases = [  # spec, exit code, words of the message
+        cases = [  # location, exit code, words of the message
             ("postgresql://lexora:hunter2@127.0.0.1/lexora", 2, "~/.pgpass"),
             ("postgresql:///lexora?host=127.0.0.1&password=hunter2", 2, "~/.pgpass"),
             ("postgresql:///lexora?host=" + os.path.join(state.folder, "nowhere"), 1,
              "cannot open the state store"),
             (garbage, 1, "cannot open the state store: file is not a database")]
         try:
-            for spec, code, message in cases:
-                with self.subTest(spec=spec):
-                    done = subprocess.run([sys.executable, SERVER, "--port", "0", "--state", spec,
+            for location, code, message in cases:
+                with self.subTest(location=location):
+                    done = subprocess.run([sys.executable, SERVER, "--port", "0", "--state", location,
                                            "--files", state.folder],
                                           capture_output=True, text=True, timeout=60)
                     self.assertEqual(done.returncode, code, done.stderr)
