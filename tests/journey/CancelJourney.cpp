@@ -14,14 +14,6 @@ using lexora::testing::Route;
 using lexora::testing::ScriptedServer;
 using lexora::testing::send;
 
-// The wait bar's panel carries the status text it shows.
-bool waitBarShown(Handset& h) {
-  for (const char* text : {"正在连接服务器", "正在向服务器发送请求", "正在接收服务器数据", "正在登录Corvane通行证"})
-    for (const WindowLine& w : h.tree())
-      if (w.text == text && w.visible) return h.window(w.className, w.id).has_value();
-  return false;
-}
-
 class CancelJourney : public ::testing::TestWithParam<Screen> {};
 
 TEST_P(CancelJourney, EscapeGivesUpOnASearchTheServerNeverAnswers) {
@@ -33,9 +25,9 @@ TEST_P(CancelJourney, EscapeGivesUpOnASearchTheServerNeverAnswers) {
   ASSERT_TRUE(h.installAndStart());
   ASSERT_TRUE(h.search("hello"));
   ASSERT_TRUE(h.key("Return"));
-  ASSERT_TRUE(h.waitUntil([&] { return waitBarShown(h); }, 5000)) << "the wait bar shows the request";
+  ASSERT_TRUE(h.waitUntil([&] { return h.waitBarShown(); }, 5000)) << "the wait bar shows the request";
   ASSERT_TRUE(h.key("Escape"));
-  EXPECT_TRUE(h.waitUntil([&] { return !waitBarShown(h); }, 1500)) << "the wait bar stays";
+  EXPECT_TRUE(h.waitUntil([&] { return !h.waitBarShown(); }, 1500)) << "the wait bar stays";
   h.wait(1500);
   EXPECT_FALSE(h.popup()) << "a cancelled request shows no failure";
   auto main = mainWindow(h);

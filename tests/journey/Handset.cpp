@@ -82,28 +82,36 @@ std::vector<WindowLine> Handset::topLevels() {
   return out;
 }
 
-std::optional<WindowLine> Handset::window(const std::string& className, int id) {
+std::optional<WindowLine> Handset::firstShown(const std::function<bool(const WindowLine&)>& wanted) {
   std::vector<bool> shown;  // visibility of the ancestors, by depth
   for (const WindowLine& w : tree()) {
     shown.resize(static_cast<std::size_t>(w.depth));
     bool visible = w.visible;
     for (bool s : shown) visible = visible && s;
     shown.push_back(visible);
-    if (visible && w.className == className && (id == -1 || w.id == id)) return w;
+    if (visible && wanted(w)) return w;
   }
   return std::nullopt;
 }
 
+std::optional<WindowLine> Handset::window(const std::string& className, int id) {
+  return firstShown([&](const WindowLine& w) { return w.className == className && (id == -1 || w.id == id); });
+}
+
 std::optional<WindowLine> Handset::control(int id) {
-  std::vector<bool> shown;
-  for (const WindowLine& w : tree()) {
-    shown.resize(static_cast<std::size_t>(w.depth));
-    bool visible = w.visible;
-    for (bool s : shown) visible = visible && s;
-    shown.push_back(visible);
-    if (visible && w.depth > 0 && w.id == id) return w;
-  }
-  return std::nullopt;
+  return firstShown([&](const WindowLine& w) { return w.depth > 0 && w.id == id; });
+}
+
+// The wait bar's panel carries the progress text it shows; every one of
+// them begins "正在" ("正在连接服务器", "正在同步单词本" …).
+bool Handset::waitBarShown() {
+  return firstShown([](const WindowLine& w) { return w.text.rfind("正在", 0) == 0; }).has_value();
+}
+
+bool Handset::waitUntilSettled(int quietMs, int timeoutMs) {
+  constexpr int kStepMs = 50;
+  int quiet = 0;
+  return waitUntil([&] { return (quiet = waitBarShown() ? 0 : quiet + kStepMs) > quietMs; }, timeoutMs, kStepMs);
 }
 
 std::optional<WindowLine> Handset::topmostAt(int x, int y) {

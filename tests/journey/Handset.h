@@ -66,6 +66,9 @@ public:
   std::optional<WindowLine> window(const std::string& className, int id = -1);
   // The first visible window with that control id.
   std::optional<WindowLine> control(int id);
+  // The first window shown (it and all its ancestors visible) that is
+  // `wanted`, in the order of `tree`.
+  std::optional<WindowLine> firstShown(const std::function<bool(const WindowLine&)>& wanted);
   // The topmost visible top-level window that covers the screen point.
   std::optional<WindowLine> topmostAt(int x, int y);
   // The page the HTML viewer with that control id shows; its list items.
@@ -77,6 +80,12 @@ public:
   // Lets the program run in steps of `stepMs` until `done` holds (true) or
   // `timeoutMs` of program time has passed (false).
   bool waitUntil(const std::function<bool()>& done, int timeoutMs = 15000, int stepMs = 50);
+  // The wait bar of a request or a wordbook job is on the screen.
+  bool waitBarShown();
+  // Waits until no wait bar has shown for more than `quietMs` on end: the
+  // answers in, including requests that follow one another (a search,
+  // then the day's page update it set off).
+  bool waitUntilSettled(int quietMs = 500, int timeoutMs = 15000);
   // Waits until a visible window of that class (and id) exists.
   std::optional<WindowLine> waitForWindow(const std::string& className, int id = -1, int timeoutMs = 15000);
 

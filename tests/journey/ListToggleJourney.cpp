@@ -146,6 +146,9 @@ TEST_P(ListToggleJourney, ThePageIsNotUnderTheToggle) {
   ASSERT_TRUE(online.search("apple"));
   ASSERT_TRUE(online.key("Return"));
   ASSERT_TRUE(online.waitUntil([&] { return online.html(kView).find("apple number 3") != std::string::npos; }));
+  // The day's page update follows the search; while its wait bar shows,
+  // the pages take no taps.
+  ASSERT_TRUE(online.waitUntilSettled());
   const std::string page = online.html(kView);
   for (const char* mark : {"<ul>", "<ol>", "class=\"title\""}) ASSERT_NE(page.find(mark), std::string::npos) << mark;
   // The list folded away, the view at its full width.
@@ -164,15 +167,25 @@ TEST_P(ListToggleJourney, ThePageIsNotUnderTheToggle) {
   // and left of its scroll bar, the toggle's own pixels left out.
   const Rect inside{view->left + 2, view->top + 2, view->right - 2 - 5 * scale(), view->bottom - 2};
   const Rect toggle = rectOf(*t);
-  int leftmost = INT_MAX, marks = 0;
+  int leftmost = INT_MAX, leftmostY = -1, marks = 0;
   for (int y = inside.top; y < inside.bottom; ++y)
     for (int x = inside.left; x < inside.right; ++x) {
       if (toggle.contains({x, y}) || shot.at(x, y) == platform::gdi::kWhite) continue;
-      leftmost = std::min(leftmost, x);
+      if (x < leftmost) leftmost = x, leftmostY = y;
       ++marks;
     }
   ASSERT_GT(marks, 0);
-  EXPECT_GE(leftmost, toggle.right + 2 * scale()) << "the page starts under the toggle";
+  if (leftmost < toggle.right + 2 * scale()) {
+    const auto c = shot.at(leftmost, leftmostY);
+    std::string windows;
+    for (const WindowLine& w : online.tree())
+      windows += "\n  " + w.className + " " + std::to_string(w.id) + " " + std::to_string(w.left) + "," +
+                 std::to_string(w.top) + "-" + std::to_string(w.right) + "," + std::to_string(w.bottom) +
+                 (w.visible ? " visible" : " hidden");
+    ADD_FAILURE() << "the page starts under the toggle: a mark at (" << leftmost << ", " << leftmostY << ") colour "
+                  << int(c.r) << "," << int(c.g) << "," << int(c.b) << "; toggle " << toggle.left << "," << toggle.top
+                  << "-" << toggle.right << "," << toggle.bottom << "; windows:" << windows;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ListToggleJourney, ::testing::ValuesIn(kScreens), screenName);

@@ -75,7 +75,7 @@ TEST_P(MoreSentencesJourney, MoreSentencesComeInWithoutMovingThePage) {
   ASSERT_TRUE(h.waitUntil([&] { return h.html(kView).find("Sentence 3 holds") != std::string::npos; }));
   ASSERT_NE(h.html(kView).find("更多例句"), std::string::npos);
   ASSERT_EQ(h.html(kView).find("Sentence 4 holds"), std::string::npos);
-  h.wait(300);
+  ASSERT_TRUE(h.waitUntilSettled());  // the search and the day's page update answered
 
   // The list folds away; the reader drags the page up until its end shows.
   if (auto t = h.control(kToggle); t && h.window("STATIC", kList)) {
@@ -101,7 +101,7 @@ TEST_P(MoreSentencesJourney, MoreSentencesComeInWithoutMovingThePage) {
 
   ASSERT_TRUE(h.tap(link.x, link.y));
   ASSERT_TRUE(h.waitUntil([&] { return h.html(kView).find("Sentence 20 holds") != std::string::npos; }));
-  h.wait(500);  // the wait bar gone, the page drawn
+  ASSERT_TRUE(h.waitUntilSettled());
   const Picture after = h.screenshot();
   EXPECT_EQ(after.changedPixels(before, {page.left, page.top, page.right, linkTop}), 0)
       << "the page moved: what was above the link is drawn elsewhere (rows " << page.top << "-" << linkTop << ")";

@@ -112,7 +112,7 @@ TEST_P(PhoneticJourney, CrispAlignedAndAsTallAsTheTextInEveryView) {
 
   ASSERT_TRUE(h.key("Return"));
   ASSERT_TRUE(h.waitUntil([&] { return h.html(6002).find("app:fy:LX_speech") != std::string::npos; }));
-  h.wait(500);
+  ASSERT_TRUE(h.waitUntilSettled());
   checkEntryPage(h, "online entry");
 
   // The word detail view: the word and its phonetic on one line.

@@ -64,6 +64,8 @@ TEST_P(PronunciationJourney, TheSpeakerIsDrawnAndATapPlaysTheWord) {
   ASSERT_TRUE(h.search("apple"));
   ASSERT_TRUE(h.key("Return"));
   ASSERT_TRUE(h.waitUntil([&] { return h.html(6002).find("app:fy:LX_speech") != std::string::npos; }));
+  // The day's page update follows the search; its wait bar takes the taps.
+  ASSERT_TRUE(h.waitUntilSettled());
 
   // The speaker comes on the screen, inside the result view, as the picture
   // file draws it.

@@ -73,6 +73,8 @@ TEST_P(ServerDataJourney, TheOnlineEntryHoldsTheOfflineOne) {
   ASSERT_TRUE(h.installAndStart());
   for (const std::string word : {"address", "china"}) {
     SCOPED_TRACE(word);
+    // The day's page update follows the first search; its wait bar takes the taps.
+    ASSERT_TRUE(h.waitUntilSettled());
     auto box = h.window("EDIT", 2);
     ASSERT_TRUE(box);
     ASSERT_TRUE(h.tapCentre(*box));
