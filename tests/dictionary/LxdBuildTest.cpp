@@ -241,7 +241,7 @@ TEST(SourceReaders, EcdictCsvAndCedictText) {
   std::string csv = test::writeTemp(
       "mini-ecdict.csv",
       "word,phonetic,definition,translation,pos,collins,oxford,tag,bnc,frq,exchange,detail,audio\n"
-      "perceive,pә'si:v,v. to become aware,\"vt. 感觉, 认知\\nv. 察觉\",,2,,cet4 ky,2776,2165,"
+      "perceive,pә'si:v,v. to become aware,\"vt. 感觉, 认知\\r\\nv. 察觉\",,2,,cet4 ky,2776,2165,"
       "d:perceived/p:perceived/3:perceives/i:perceiving,,\n"
       "\"a,b\",,,x,,,,,0,0,,,\n"
       "'hood,hʊd,,n. 罩,,,,,0,0,,,\n"

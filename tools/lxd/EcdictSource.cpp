@@ -93,7 +93,10 @@ bool readEcdict(const std::string& path, const PhoneticMap& map, SourceEntries& 
       log.refuse(path, lineNo, why);
       continue;
     }
+    // Lines are parted by the escape \n, in some records written \r\n:
+    // the \r belongs to the break, not to the line.
     for (std::string_view line : splitOn(f[kTranslation], "\\n")) {
+      if (line.ends_with("\\r")) line.remove_suffix(2);
       line = trim(line);
       if (!line.empty() && line != "*") e.lines.emplace_back(line);
     }
