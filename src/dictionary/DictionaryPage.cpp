@@ -508,9 +508,9 @@ void DictionaryPage::refreshHistoryButtons() {
   Alignment a = history_.alignWithInput(input);
   bool backOff = (a == Alignment::NotSingle && !history_.canGoOlder()) || a == Alignment::ShowsTheEntry;
   enableWindow(back_.window(), !backOff);
+  // A button whose state changes repaints itself; one that keeps it
+  // needs no paint on every keystroke.
   enableWindow(forward_.window(), history_.canGoNewer());
-  invalidateRect(back_.window(), nullptr, false);
-  invalidateRect(forward_.window(), nullptr, false);
 }
 
 // One step back or forward: the entry's word in the box, its page in the

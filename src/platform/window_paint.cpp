@@ -6,7 +6,9 @@
 // children, children bottom first). Whatever a window paints may cover
 // windows above it, so every later window that overlaps an area painted in
 // this pass paints that area again. Invalid areas are kept as one bounding
-// rectangle per window.
+// rectangle per window; what the pass painted, as a short list of
+// rectangles, so that two windows apart (a search box at the top, a page
+// below) do not make every window between them paint again.
 #include <algorithm>
 
 #include "platform/window.h"
@@ -34,15 +36,40 @@ bool anyInvalid(const std::vector<Hwnd>& list) {
   return false;
 }
 
+// What one paint pass has painted so far: a few rectangles, merged into
+// their bounds once the list is full.
+class Painted {
+public:
+  void add(const Rect& r) {
+    if (r.empty()) return;
+    if (count_ == kMax) {
+      for (int i = 1; i < count_; ++i) rects_[0] = unite(rects_[0], rects_[i]);
+      count_ = 1;
+    }
+    rects_[count_++] = r;
+  }
+  // The bounds of what was painted inside `area`.
+  Rect within(const Rect& area) const {
+    Rect out;
+    for (int i = 0; i < count_; ++i) out = unite(out, rects_[i].intersect(area));
+    return out;
+  }
+
+private:
+  static constexpr int kMax = 8;
+  Rect rects_[kMax];
+  int count_ = 0;
+};
+
 // Paints one window (when its own invalid area or what was painted below
 // it in this pass touches it), then its children bottom first.
-void paintTree(Hwnd h, Rect& painted) {
+void paintTree(Hwnd h, Painted& painted) {
   Window* w = find(h);
   if (!w || !(w->style & WS_VISIBLE) || w->destroying) return;
   Rect vis = visibleScreenRect(*w);
   Rect origin = screenRect(*w);
   Rect own = w->invalid.offset(origin.left, origin.top).intersect(vis);
-  Rect need = unite(own, painted.intersect(vis));
+  Rect need = unite(own, painted.within(vis));
   if (!need.empty()) {
     if (own.empty()) w->eraseNeeded = true;  // repainting over what a lower window drew
     w->inPaintPass = true;
@@ -54,7 +81,7 @@ void paintTree(Hwnd h, Rect& painted) {
       again->invalid = {};
       again->eraseNeeded = false;
     }
-    painted = unite(painted, need);
+    painted.add(need);
   } else {
     w->invalid = {};
   }
@@ -88,7 +115,7 @@ bool paintPending() {
 void paintAll() {
   State& s = state();
   s.repaintRequested = false;
-  Rect painted;
+  Painted painted;
   if (s.screen && !s.desktopInvalid.empty()) {
     Rect d = s.desktopInvalid.intersect(s.screen->bounds());
     gdi::Dc dc(*s.screen, {0, 0}, d);
@@ -98,7 +125,7 @@ void paintAll() {
     } else {
       dc.fillRect(d, kDesktopColor);
     }
-    painted = d;
+    painted.add(d);
   }
   s.desktopInvalid = {};
   std::vector<Hwnd> tops = s.topLevels;
