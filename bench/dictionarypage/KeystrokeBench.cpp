@@ -50,6 +50,13 @@ public:
       stdfs::copy_file(e.path(), program + "img/" + e.path().filename().string().substr(2));
     stdfs::copy(stdfs::path(LEXORA_BINARY_DIR) / "assets/img/fonts", program + "img/fonts",
                 stdfs::copy_options::recursive);
+    // The page's own pictures (title icon, speaker, logo) as the program
+    // folder has them: the small set by name, the big one in img/hidpi.
+    stdfs::copy(stdfs::path(LEXORA_BINARY_DIR) / "assets/img/hidpi", program + "img/hidpi",
+                stdfs::copy_options::recursive);
+    for (const char* name : {"titleiconsmall.gif", "audio.gif", "logo.jpg"})
+      stdfs::copy_file(stdfs::path(LEXORA_BINARY_DIR) / "assets/img" / name, program + "img/" + name,
+                       stdfs::copy_options::skip_existing);
     for (const char* name : {"template.htm", "index.htm"})
       stdfs::copy_file(stdfs::path(LEXORA_SOURCE_DIR) / "data" / name, program + name);
     device::Profile profile = device::profile();
