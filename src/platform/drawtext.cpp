@@ -109,22 +109,22 @@ TextLayout layoutText(std::u16string_view text, const Font& font, int width, uns
   return t;
 }
 
-// True when the eight coverage values from `p` on are all 0.
-bool uncoveredEight(const std::uint8_t* p) {
-  std::uint64_t eight;
-  std::memcpy(&eight, p, sizeof eight);
-  return eight == 0;
-}
-
 // Blends one glyph's coverage in `color` with its pen position at surface
 // column penX and baseline row baseY.
 void blitGlyph(Dc& dc, const Glyph& g, int penX, int baseY, Color color) {
   Surface& s = dc.target();
   int left = penX + g.left, top = baseY - g.top;
+  const bool measured = g.ink.size() == 2 * static_cast<std::size_t>(g.height);
   for (int row = 0; row < g.height; ++row) {
     int y = top + row;
+    int inkBegin = 0, inkEnd = g.width;
+    if (measured) {
+      inkBegin = g.ink[2 * row];
+      inkEnd = g.ink[2 * row + 1];
+      if (inkBegin == inkEnd) continue;
+    }
     Span span = dc.visibleSpan(y);
-    int x0 = std::max(span.left, left), x1 = std::min(span.right, left + g.width);
+    int x0 = std::max(span.left, left + inkBegin), x1 = std::min(span.right, left + inkEnd);
     if (x0 >= x1) continue;
     const std::uint8_t* cov = g.coverage.data() + static_cast<std::size_t>(row) * g.width;
     Color* dst = s.row(y);
@@ -136,21 +136,29 @@ void blitGlyph(Dc& dc, const Glyph& g, int penX, int baseY, Color color) {
     // Full coverage of an opaque colour is the colour itself (what the blend
     // gives), stored without the call: most pixels of a glyph's strokes.
     // Partial coverage c blends the colour at alpha c exactly, inline onto
-    // the opaque pixels of every window surface.
-    // Runs of eight uncovered pixels (the glyph box around its strokes) are
-    // passed over at once.
+    // the opaque pixels of every window surface. Eight pixels at a time:
+    // uncovered ones (the box around the strokes) are passed over and fully
+    // covered ones stored at once.
     const Color solid{color.r, color.g, color.b, 255};
-    for (int x = x0; x < x1; ++x) {
-      if (x + 8 <= x1 && uncoveredEight(cov + (x - left))) {
-        x += 7;
-        continue;
-      }
+    auto one = [&](int x) {
       const std::uint8_t c = cov[x - left];
       if (c == 255) dst[x] = solid;
-      else if (c == 0) continue;
+      else if (c == 0) return;
       else if (dst[x].a == 255) blendOntoOpaque(dst[x], color, c);
       else blendPixel(dst[x], color, c);
+    };
+    int x = x0;
+    for (; x + 8 <= x1; x += 8) {
+      std::uint64_t eight;
+      std::memcpy(&eight, cov + (x - left), sizeof eight);
+      if (eight == 0) continue;
+      if (eight == ~std::uint64_t{0}) {
+        std::fill(dst + x, dst + x + 8, solid);
+        continue;
+      }
+      for (int k = 0; k < 8; ++k) one(x + k);
     }
+    for (; x < x1; ++x) one(x);
   }
 }
 

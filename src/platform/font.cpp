@@ -141,6 +141,7 @@ private:
       const unsigned char* src = bm.buffer + static_cast<long>(y) * bm.pitch;
       std::copy(src, src + out.width, out.coverage.begin() + static_cast<long>(y) * out.width);
     }
+    measureInk(out);
     return true;
   }
 

@@ -23,7 +23,14 @@ struct Glyph {
   int height = 0;
   int advance = 0;  // pixels
   std::vector<std::uint8_t> coverage;
+  // Per row, the first covered column and one past the last (0, 0 on a
+  // blank row), so drawing passes over the box around the strokes; empty
+  // until measured.
+  std::vector<std::uint16_t> ink;
 };
+
+// Fills in the glyph's ink extents from its coverage.
+void measureInk(Glyph& glyph);
 
 using GlyphKey = std::uint64_t;
 GlyphKey glyphKey(char32_t cp, int pixelSize, bool bold);

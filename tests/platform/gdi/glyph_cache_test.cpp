@@ -16,6 +16,20 @@ Glyph glyphOfBytes(std::size_t bytes) {
   return g;
 }
 
+// Per row, the first covered column and one past the last; a blank row
+// has none.
+TEST(GlyphInk, EachRowFromItsFirstToItsLastCoveredColumn) {
+  Glyph g;
+  g.width = 5;
+  g.height = 4;
+  g.coverage = {0, 0, 0, 0, 0,     //
+                0, 9, 0, 200, 0,   //
+                255, 0, 0, 0, 1,   //
+                0, 0, 0, 0, 7};
+  measureInk(g);
+  EXPECT_EQ(g.ink, (std::vector<std::uint16_t>{0, 0, 1, 4, 0, 5, 4, 5}));
+}
+
 TEST(GlyphCache, BoundedInCountAndBytes) {
   GlyphCache cache;
   for (char32_t c = 0; c < GlyphCache::kMaxGlyphs + 500; ++c) cache.insert(glyphKey(c, 12, false), glyphOfBytes(4));
