@@ -13,16 +13,6 @@ namespace {
 // page with endless distinct sizes cannot grow the table without bound.
 constexpr std::size_t kMaxFonts = 256;
 
-// The shared litehtml context: the parsed master stylesheet, made once.
-litehtml::context& sharedContext() {
-  static litehtml::context* ctx = [] {
-    auto* c = new litehtml::context;
-    c->load_master_stylesheet(masterStylesheet());
-    return c;
-  }();
-  return *ctx;
-}
-
 // Appends one character of readable text, collapsing white space: a blank
 // after a blank or a line start is dropped.
 void appendCollapsed(std::string& out, char c) {
@@ -188,11 +178,12 @@ void Page::finish(int width, int viewHeight, int dpi) {
   neutraliseNegativeSpans(text_);
   if (nestingDepth(text_, kMaxNesting) > kMaxNesting) {
     std::string flat = sourceTextPage(text_);
-    doc_ = litehtml::document::createFromUTF8(flat.c_str(), this, &sharedContext());
+    doc_ = litehtml::document::createFromUTF8(flat.c_str(), this, &masterContextFor(flat));
   } else if (std::optional<PageStyle> split = splitStyle(text_)) {
-    doc_ = litehtml::document::createFromUTF8(split->html.c_str(), this, &sharedContext(), &parsedStyle(split->css));
+    doc_ = litehtml::document::createFromUTF8(split->html.c_str(), this, &masterContextFor(split->html),
+                                             &parsedStyle(split->css));
   } else {
-    doc_ = litehtml::document::createFromUTF8(text_.c_str(), this, &sharedContext());
+    doc_ = litehtml::document::createFromUTF8(text_.c_str(), this, &masterContextFor(text_));
   }
   layout(width, viewHeight);
 }

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,14 @@ namespace platform::htmlview {
 
 // The master stylesheet (htmlview_css.cpp).
 const char* masterStylesheet();
+// The context holding the master stylesheet as the page `html` needs it
+// (htmlview_master.cpp): only the rules whose subject element can occur in
+// it. Window thread only.
+litehtml::context& masterContextFor(std::string_view html);
+// The element names the page can hold (those its tags name and those the
+// parser adds), and the master stylesheet kept for a set of names.
+std::set<std::string> elementNamesIn(std::string_view html);
+std::string masterStylesheetFor(const std::set<std::string>& names);
 
 // A page with its stylesheet taken out (htmlview_style.cpp): the page text
 // with the style element left empty, and the rules it held.

@@ -534,6 +534,48 @@ TEST(PageStyle, OnlyAPlainBlockIsTakenOut) {
   EXPECT_EQ(split->css, "p{\ncolor:red}\n");
 }
 
+// Where every element of a page stands and how it shows, as a list of
+// lines (display, place, font size), depth first.
+void describe(const litehtml::element::ptr& e, std::string& out) {
+  if (!e) return;
+  const litehtml::position p = e->get_placement();
+  out += std::string(e->get_tagName()) + " " + std::to_string(e->get_display()) + " " + std::to_string(p.x) + "," +
+         std::to_string(p.y) + " " + std::to_string(p.width) + "x" + std::to_string(p.height) + " " +
+         std::to_string(e->get_font_size()) + "\n";
+  for (std::size_t i = 0; i < e->get_children_count(); ++i) describe(e->get_child(static_cast<int>(i)), out);
+}
+
+// A page styled with only the master rules its elements can use lays out
+// exactly as with the whole sheet, elements the parser adds included.
+TEST_F(HtmlViewer, APageStyledWithTheRulesItCanUseLaysOutAsWithTheWholeSheet) {
+  const char* const pages[] = {
+      "<table><td>cell without a row</td></table><table><col><tr><th>h</th></tr></table>",
+      "<p>one</p></p></br><image src=\"x.png\"><isindex>",
+      "<ul><li>a<ul><li>b<ol><li>c</ol></ul></ul><dl><dt>t<dd>d</dl>",
+      "<H1>Big</H1><h3>h</h3><pre>a  b</pre><blockquote>q</blockquote><center>c</center><hr>",
+      "<a href=\"app:x\">link</a> <b>b</b><i>i</i><sub>s</sub><sup>s</sup><small>m</small><big>g</big><tt>t</tt>",
+      "<!-- <h2>in a comment</h2> --><div><span>plain</span></div>",
+  };
+  hv::Page container([](const std::string&, std::uint32_t) {});
+  litehtml::context whole;
+  whole.load_master_stylesheet(hv::masterStylesheet());
+  for (const char* page : pages) {
+    SCOPED_TRACE(page);
+    auto a = litehtml::document::createFromUTF8(page, &container, &whole);
+    auto b = litehtml::document::createFromUTF8(page, &container, &hv::masterContextFor(page));
+    a->render(300);
+    b->render(300);
+    std::string expected, got;
+    describe(a->root(), expected);
+    describe(b->root(), got);
+    EXPECT_EQ(got, expected);
+  }
+  // The sheet an entry page needs is a fraction of the whole.
+  const std::string entry = hv::masterStylesheetFor(hv::elementNamesIn("<div><p>x</p><ul><li>y</li></ul></div>"));
+  EXPECT_LT(entry.size() * 2, std::string(hv::masterStylesheet()).size());
+  EXPECT_EQ(entry.find("h1"), std::string::npos);
+}
+
 TEST_F(HtmlViewer, BadPagesHaveADefinedOutcome) {
   struct Case {
     const char* name;
