@@ -259,6 +259,10 @@ void Dc::alphaBlend(const Surface& src, const Rect& srcRect, const Rect& dest, i
   Rect d = dest.offset(origin_.x, origin_.y);
   Rect vis = d.intersect(clip_);
   if (vis.empty()) return;
+  if (filter == Filter::Nearest && sr == srcRect && srcRect.width() == d.width() && srcRect.height() == d.height()) {
+    blendUnscaled(src, {srcRect.left - d.left, srcRect.top - d.top}, vis, weight, useSourceAlpha);
+    return;
+  }
   std::vector<Sample> columns(static_cast<std::size_t>(vis.width()));  // at most a surface's width
   for (int x = vis.left; x < vis.right; ++x)
     columns[x - vis.left] = samplePoint(x - d.left, srcRect.left, srcRect.width(), d.width(), sr.left, sr.right);
@@ -285,6 +289,23 @@ void Dc::alphaBlend(const Surface& src, const Rect& srcRect, const Rect& dest, i
       // The common cases without a call: opaque and fully transparent.
       if (s.a == 255 && weight == 255) out[x] = s;
       else if (s.a != 0) blendPixel(out[x], s, weight);
+    }
+  }
+}
+
+// A picture at its own size: every destination pixel takes the source
+// pixel `shift` away, as nearest sampling of an equal size gives it.
+void Dc::blendUnscaled(const Surface& src, Point shift, const Rect& vis, unsigned weight, bool useSourceAlpha) {
+  for (int y = vis.top; y < vis.bottom; ++y) {
+    Span span = intersectSpan(visibleSpan(y), {vis.left, vis.right});
+    if (span.empty()) continue;
+    const Color* from = src.row(y + shift.y) + shift.x;
+    Color* out = target_->row(y);
+    for (int x = span.left; x < span.right; ++x) {
+      Color c = from[x];
+      if (!useSourceAlpha) c.a = 255;
+      if (c.a == 255 && weight == 255) out[x] = c;
+      else if (c.a != 0) blendPixel(out[x], c, weight);
     }
   }
 }

@@ -194,6 +194,9 @@ public:
   Span visibleSpan(int surfaceY) const;
 
 private:
+  // alphaBlend of a picture at its own size over `vis` (surface coordinates).
+  void blendUnscaled(const Surface& src, Point shift, const Rect& vis, unsigned weight, bool useSourceAlpha);
+
   Surface* target_;
   Point origin_;
   Rect clip_;          // surface coordinates
