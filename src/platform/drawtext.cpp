@@ -133,20 +133,10 @@ void blitGlyph(Dc& dc, const Glyph& g, int penX, int baseY, Color color) {
         if (const std::uint8_t c = cov[x - left]) blendPixel(dst[x], color, c);
       continue;
     }
-    // Full coverage of an opaque colour is the colour itself (what the blend
-    // gives), stored without the call: most pixels of a glyph's strokes.
-    // Partial coverage c blends the colour at alpha c exactly, inline onto
-    // the opaque pixels of every window surface. Eight pixels at a time:
-    // uncovered ones (the box around the strokes) are passed over and fully
-    // covered ones stored at once.
+    // Eight pixels at a time: uncovered ones (the box around the strokes)
+    // are passed over, fully covered ones take the colour itself (what the
+    // blend gives), and the rest are blended at their coverage exactly.
     const Color solid{color.r, color.g, color.b, 255};
-    auto one = [&](int x) {
-      const std::uint8_t c = cov[x - left];
-      if (c == 255) dst[x] = solid;
-      else if (c == 0) return;
-      else if (dst[x].a == 255) blendOntoOpaque(dst[x], color, c);
-      else blendPixel(dst[x], color, c);
-    };
     int x = x0;
     for (; x + 8 <= x1; x += 8) {
       std::uint64_t eight;
@@ -156,9 +146,9 @@ void blitGlyph(Dc& dc, const Glyph& g, int penX, int baseY, Color color) {
         std::fill(dst + x, dst + x + 8, solid);
         continue;
       }
-      for (int k = 0; k < 8; ++k) one(x + k);
+      blendCoverage(dst + x, cov + (x - left), 8, solid);
     }
-    for (; x < x1; ++x) one(x);
+    blendCoverage(dst + x, cov + (x - left), x1 - x, solid);
   }
 }
 

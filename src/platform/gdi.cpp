@@ -1,5 +1,9 @@
 #include "platform/gdi.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/gdi_stretch.h"
 
 #include <algorithm>
@@ -307,6 +311,57 @@ void Dc::blendUnscaled(const Surface& src, Point shift, const Rect& vis, unsigne
       if (c.a == 255 && weight == 255) out[x] = c;
       else if (c.a != 0) blendPixel(out[x], c, weight);
     }
+  }
+}
+
+#if defined(__SSE2__)
+namespace {
+
+// Four opaque pixels under the colour (16-bit lanes r g b 255, twice) at
+// their coverage: c·s + (255 − c)·d per channel, then the rounded division
+// by 255 of div255 — no lane passes 65407, so 16 bits hold every step.
+void blendFourOntoOpaque(Color* dst, __m128i solid16, const std::uint8_t* coverage) {
+  const __m128i zero = _mm_setzero_si128(), k255 = _mm_set1_epi16(255), k128 = _mm_set1_epi16(128);
+  std::uint32_t four;
+  std::memcpy(&four, coverage, sizeof four);
+  __m128i c = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(four)), zero);
+  c = _mm_unpacklo_epi16(c, c);
+  const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst));
+  auto blend = [&](__m128i d16, __m128i a) {
+    __m128i x = _mm_add_epi16(_mm_mullo_epi16(solid16, a), _mm_mullo_epi16(d16, _mm_sub_epi16(k255, a)));
+    x = _mm_add_epi16(x, k128);
+    return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+  };
+  const __m128i lo = blend(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi32(c, c));
+  const __m128i hi = blend(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi32(c, c));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_packus_epi16(lo, hi));
+}
+
+bool fourOpaque(const Color* p) {
+  const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m128i d = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), alpha);
+  return _mm_movemask_epi8(_mm_cmpeq_epi32(d, alpha)) == 0xFFFF;
+}
+
+}  // namespace
+#endif
+
+void blendCoverage(Color* dst, const std::uint8_t* coverage, int n, Color src) {
+  const Color solid{src.r, src.g, src.b, 255};
+  int i = 0;
+#if defined(__SSE2__)
+  static_assert(sizeof(Color) == 4, "four channels of a byte");
+  const __m128i solid16 = _mm_setr_epi16(src.r, src.g, src.b, 255, src.r, src.g, src.b, 255);
+  for (; i + 4 <= n; i += 4)
+    if (fourOpaque(dst + i)) blendFourOntoOpaque(dst + i, solid16, coverage + i);
+    else break;
+#endif
+  for (; i < n; ++i) {
+    const std::uint8_t c = coverage[i];
+    if (c == 255) dst[i] = solid;
+    else if (c == 0) continue;
+    else if (dst[i].a == 255) blendOntoOpaque(dst[i], solid, c);
+    else blendPixel(dst[i], solid, c);
   }
 }
 

@@ -224,4 +224,10 @@ inline void blendOntoOpaque(Color& dst, Color src, unsigned a) {
   dst.b = static_cast<std::uint8_t>(div255(src.b * a + dst.b * inv));
 }
 
+// The opaque colour `src` over n pixels at their coverage (0..255): what
+// blendOntoOpaque gives each opaque pixel (coverage 0 leaves it, 255
+// stores the colour), and blendPixel any other. Several pixels at a time
+// where the processor allows.
+void blendCoverage(Color* dst, const std::uint8_t* coverage, int n, Color src);
+
 }  // namespace platform::gdi

@@ -173,3 +173,35 @@ TEST(StretchBlit, DegenerateInputsDrawNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A colour over runs of every coverage value, onto opaque pixels of many
+// colours and onto a half-transparent one mid-run: exactly what the
+// one-pixel blends give.
+TEST(CoverageBlend, ARunBlendsAsPixelByPixel) {
+  for (Color ink : {rgb(37, 37, 37), rgb(31, 93, 153), rgb(255, 255, 255), rgb(0, 0, 0)}) {
+    std::vector<Color> run, expected;
+    std::vector<std::uint8_t> coverage;
+    for (int c = 0; c < 256; ++c)
+      for (int shade : {0, 91, 200, 255}) {
+        Color d = rgb(static_cast<std::uint8_t>(shade), static_cast<std::uint8_t>(255 - shade),
+                      static_cast<std::uint8_t>(c));
+        if (c == 130 && shade == 91) d.a = 128;  // not opaque
+        run.push_back(d);
+        coverage.push_back(static_cast<std::uint8_t>(c));
+        Color e = d;
+        if (c == 255) e = ink;
+        else if (c != 0 && d.a == 255) blendOntoOpaque(e, ink, static_cast<unsigned>(c));
+        else if (c != 0) blendPixel(e, ink, static_cast<unsigned>(c));
+        expected.push_back(e);
+      }
+    for (int start : {0, 3}) {  // runs that begin on and off a group of four
+      std::vector<Color> got(run.begin() + start, run.end());
+      blendCoverage(got.data(), coverage.data() + start, static_cast<int>(got.size()), ink);
+      EXPECT_TRUE(std::equal(got.begin(), got.end(), expected.begin() + start)) << describe(ink);
+    }
+  }
+}
+
+}  // namespace
