@@ -2,6 +2,11 @@
 
 namespace journey {
 
+std::string describe(const WindowLine& w) {
+  return w.className + " " + std::to_string(w.id) + " " + std::to_string(w.left) + "," + std::to_string(w.top) + "-" +
+         std::to_string(w.right) + "," + std::to_string(w.bottom) + (w.visible ? " visible" : " hidden");
+}
+
 std::optional<WindowLine> mainWindow(Handset& handset) {
   for (const WindowLine& w : handset.tree())
     if (w.depth == 0 && w.className == "LEXORADICT") return w;

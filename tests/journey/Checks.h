@@ -28,4 +28,9 @@ inline std::string screenName(const ::testing::TestParamInfo<Screen>& info) {
 // The main window (class LEXORADICT) as `tree` shows it.
 std::optional<WindowLine> mainWindow(Handset& handset);
 
+// A window's rectangle on the screen, and a line that names the window
+// ("STATIC 6005 1,286-19,400 visible") for failure messages.
+inline platform::Rect rectOf(const WindowLine& w) { return {w.left, w.top, w.right, w.bottom}; }
+std::string describe(const WindowLine& w);
+
 }  // namespace journey

@@ -23,7 +23,6 @@ constexpr int kToggle = 6005;
 constexpr int kView = 6002;
 constexpr int kList = 6003;
 
-Rect rectOf(const WindowLine& w) { return {w.left, w.top, w.right, w.bottom}; }
 
 // The arrow's ink inside the toggle: the pixels darker than the tab's frame
 // and its pale fill, their bounds, and how much ink (by darkness, as a
@@ -178,13 +177,10 @@ TEST_P(ListToggleJourney, ThePageIsNotUnderTheToggle) {
   if (leftmost < toggle.right + 2 * scale()) {
     const auto c = shot.at(leftmost, leftmostY);
     std::string windows;
-    for (const WindowLine& w : online.tree())
-      windows += "\n  " + w.className + " " + std::to_string(w.id) + " " + std::to_string(w.left) + "," +
-                 std::to_string(w.top) + "-" + std::to_string(w.right) + "," + std::to_string(w.bottom) +
-                 (w.visible ? " visible" : " hidden");
+    for (const WindowLine& w : online.tree()) windows += "\n  " + describe(w);
     ADD_FAILURE() << "the page starts under the toggle: a mark at (" << leftmost << ", " << leftmostY << ") colour "
-                  << int(c.r) << "," << int(c.g) << "," << int(c.b) << "; toggle " << toggle.left << "," << toggle.top
-                  << "-" << toggle.right << "," << toggle.bottom << "; windows:" << windows;
+                  << int(c.r) << "," << int(c.g) << "," << int(c.b) << "; toggle " << describe(*t) << "; windows:"
+                  << windows;
   }
 }
 

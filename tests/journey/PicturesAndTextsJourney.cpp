@@ -22,7 +22,6 @@ namespace {
 using lexora::test::ReferenceServer;
 using platform::Rect;
 
-Rect rectOf(const WindowLine& w) { return {w.left, w.top, w.right, w.bottom}; }
 
 class PicturesAndTextsJourney : public ::testing::TestWithParam<Screen> {
 protected:

@@ -19,11 +19,6 @@ namespace {
 
 class TextLayoutJourney : public ::testing::TestWithParam<Screen> {};
 
-std::string describe(const WindowLine& w) {
-  return std::to_string(w.left) + "," + std::to_string(w.top) + "," + std::to_string(w.right) + "," +
-         std::to_string(w.bottom);
-}
-
 // The work area as the screen shows it: from the main window's top (the
 // task bar's bottom) to the top of the soft-key bar showing now.
 std::optional<platform::Rect> workArea(Handset& h) {
