@@ -4,14 +4,19 @@
 
 namespace lexora::testing {
 
-std::vector<int> MessageRecorder::statuses() const {
-  std::lock_guard lock(mutex_);
+// The status codes as they changed; the caller holds mutex_.
+std::vector<int> MessageRecorder::statusesLocked() const {
   std::vector<int> out;
   for (const Message& m : messages_) {
     if (m.msg != UM_NET_STATUS) continue;
     if (out.empty() || out.back() != static_cast<int>(m.wParam)) out.push_back(static_cast<int>(m.wParam));
   }
   return out;
+}
+
+std::vector<int> MessageRecorder::statuses() const {
+  std::lock_guard lock(mutex_);
+  return statusesLocked();
 }
 
 int MessageRecorder::count(std::uint32_t msg) const {
@@ -21,16 +26,14 @@ int MessageRecorder::count(std::uint32_t msg) const {
   return n;
 }
 
+// Looked at under the lock the worker's posts take, so a status that
+// arrives between a look and the wait still wakes the wait.
 bool MessageRecorder::waitForStatus(int code, std::size_t after) const {
-  const auto deadline = std::chrono::steady_clock::now() + kPatience;
-  for (;;) {
-    {
-      const std::vector<int> s = statuses();
-      if (s.size() > after && s.back() == code) return true;
-    }
-    std::unique_lock lock(mutex_);
-    if (changed_.wait_until(lock, deadline) == std::cv_status::timeout) return false;
-  }
+  std::unique_lock lock(mutex_);
+  return changed_.wait_until(lock, std::chrono::steady_clock::now() + kPatience, [&] {
+    const std::vector<int> s = statusesLocked();
+    return s.size() > after && s.back() == code;
+  });
 }
 
 void RecordingHandler::reset() {

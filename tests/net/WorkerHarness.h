@@ -39,6 +39,7 @@ public:
   bool waitForStatus(int code, std::size_t after = 0) const;
 
 private:
+  std::vector<int> statusesLocked() const;
   struct Message {
     platform::Hwnd window;
     std::uint32_t msg;
