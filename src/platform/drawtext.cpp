@@ -133,22 +133,7 @@ void blitGlyph(Dc& dc, const Glyph& g, int penX, int baseY, Color color) {
         if (const std::uint8_t c = cov[x - left]) blendPixel(dst[x], color, c);
       continue;
     }
-    // Eight pixels at a time: uncovered ones (the box around the strokes)
-    // are passed over, fully covered ones take the colour itself (what the
-    // blend gives), and the rest are blended at their coverage exactly.
-    const Color solid{color.r, color.g, color.b, 255};
-    int x = x0;
-    for (; x + 8 <= x1; x += 8) {
-      std::uint64_t eight;
-      std::memcpy(&eight, cov + (x - left), sizeof eight);
-      if (eight == 0) continue;
-      if (eight == ~std::uint64_t{0}) {
-        std::fill(dst + x, dst + x + 8, solid);
-        continue;
-      }
-      blendCoverage(dst + x, cov + (x - left), 8, solid);
-    }
-    blendCoverage(dst + x, cov + (x - left), x1 - x, solid);
+    blendCoverage(dst + x0, cov + (x0 - left), x1 - x0, color);
   }
 }
 

@@ -123,13 +123,6 @@ void Dc::clearClipRegion() {
   hasRegion_ = false;
 }
 
-Span Dc::visibleSpan(int surfaceY) const {
-  if (surfaceY < clip_.top || surfaceY >= clip_.bottom) return {};
-  Span s{clip_.left, clip_.right};
-  if (hasRegion_) s = intersectSpan(s, region_.rowSpan(surfaceY));
-  return s;
-}
-
 // ---- Dc: shapes ----------------------------------------------------------------
 
 // An opaque colour is stored two pixels at a time into the first row and
@@ -348,21 +341,36 @@ bool fourOpaque(const Color* p) {
 
 void blendCoverage(Color* dst, const std::uint8_t* coverage, int n, Color src) {
   const Color solid{src.r, src.g, src.b, 255};
+  auto blendOne = [&](Color& d, std::uint8_t c) {
+    if (c == 255) d = solid;
+    else if (c == 0) return;
+    else if (d.a == 255) blendOntoOpaque(d, solid, c);
+    else blendPixel(d, solid, c);
+  };
   int i = 0;
 #if defined(__SSE2__)
   static_assert(sizeof(Color) == 4, "four channels of a byte");
   const __m128i solid16 = _mm_setr_epi16(src.r, src.g, src.b, 255, src.r, src.g, src.b, 255);
-  for (; i + 4 <= n; i += 4)
-    if (fourOpaque(dst + i)) blendFourOntoOpaque(dst + i, solid16, coverage + i);
-    else break;
-#endif
-  for (; i < n; ++i) {
-    const std::uint8_t c = coverage[i];
-    if (c == 255) dst[i] = solid;
-    else if (c == 0) continue;
-    else if (dst[i].a == 255) blendOntoOpaque(dst[i], solid, c);
-    else blendPixel(dst[i], solid, c);
+  // Eight pixels at a time: uncovered ones (the box around a glyph's
+  // strokes) are passed over, fully covered ones take the colour itself
+  // (what the blend gives), the rest are blended four at a time.
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t eight;
+    std::memcpy(&eight, coverage + i, sizeof eight);
+    if (eight == 0) continue;
+    if (eight == ~std::uint64_t{0}) {
+      std::fill(dst + i, dst + i + 8, solid);
+      continue;
+    }
+    for (int k = i; k < i + 8; k += 4) {
+      if (fourOpaque(dst + k)) blendFourOntoOpaque(dst + k, solid16, coverage + k);
+      else
+        for (int j = k; j < k + 4; ++j) blendOne(dst[j], coverage[j]);
+    }
   }
+  for (; i + 4 <= n && fourOpaque(dst + i); i += 4) blendFourOntoOpaque(dst + i, solid16, coverage + i);
+#endif
+  for (; i < n; ++i) blendOne(dst[i], coverage[i]);
 }
 
 void Dc::copyFrom(const Surface& src, const Rect& srcRect, Point at) {

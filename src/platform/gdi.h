@@ -8,6 +8,7 @@
 // Colours with alpha below 255 are blended over what is already there.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -191,7 +192,12 @@ public:
   int drawText(std::u16string_view text, Rect& rect, unsigned format);
 
   // The visible columns of one surface row: clip rectangle and region joined.
-  Span visibleSpan(int surfaceY) const;
+  Span visibleSpan(int surfaceY) const {
+    if (surfaceY < clip_.top || surfaceY >= clip_.bottom) return {};
+    if (!hasRegion_) return {clip_.left, clip_.right};
+    const Span r = region_.rowSpan(surfaceY);
+    return {std::max(clip_.left, r.left), std::min(clip_.right, r.right)};
+  }
 
 private:
   // alphaBlend of a picture at its own size over `vis` (surface coordinates).

@@ -409,29 +409,41 @@ bool initHtmlControl() {
   return true;
 }
 
+namespace {
+// The state of `viewer` when it is a live viewer window.
+Viewer* viewerWindow(Hwnd viewer) {
+  return isWindow(viewer) && getClassName(viewer) == kClassName ? viewerOf(viewer) : nullptr;
+}
+}  // namespace
+
 std::string pageText(Hwnd viewer) {
-  Viewer* v = isWindow(viewer) && getClassName(viewer) == kClassName ? viewerOf(viewer) : nullptr;
+  Viewer* v = viewerWindow(viewer);
   return v ? v->page.text() : std::string();
 }
 
 int scrollPosition(Hwnd viewer) {
-  Viewer* v = isWindow(viewer) && getClassName(viewer) == kClassName ? viewerOf(viewer) : nullptr;
+  Viewer* v = viewerWindow(viewer);
   return v ? v->scroll : 0;
 }
 
 void scrollTo(Hwnd viewer, int y) {
-  Viewer* v = isWindow(viewer) && getClassName(viewer) == kClassName ? viewerOf(viewer) : nullptr;
+  Viewer* v = viewerWindow(viewer);
   if (v) setScroll(*v, y);
 }
 
 unsigned layoutCount(Hwnd viewer) {
-  Viewer* v = isWindow(viewer) && getClassName(viewer) == kClassName ? viewerOf(viewer) : nullptr;
+  Viewer* v = viewerWindow(viewer);
   return v ? v->page.layouts() : 0;
 }
 
 unsigned parseCount(Hwnd viewer) {
-  Viewer* v = isWindow(viewer) && getClassName(viewer) == kClassName ? viewerOf(viewer) : nullptr;
+  Viewer* v = viewerWindow(viewer);
   return v ? v->page.parses() : 0;
+}
+
+unsigned joinedPictureCount(Hwnd viewer) {
+  Viewer* v = viewerWindow(viewer);
+  return v ? v->page.joinedPictures() : 0;
 }
 
 }  // namespace platform::htmlview

@@ -129,5 +129,8 @@ unsigned layoutCount(Hwnd viewer);
 // How many documents the viewer has made from page text: a page taken up
 // again after itself is not made anew (benchmarks, tests).
 unsigned parseCount(Hwnd viewer);
+// How many pictures of the page on show are runs of side-by-side pictures
+// drawn as one (tests).
+unsigned joinedPictureCount(Hwnd viewer);
 
 }  // namespace platform::htmlview

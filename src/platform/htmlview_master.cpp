@@ -5,6 +5,7 @@
 // that name only; leaving out those whose name the page never writes (and
 // the parser never adds) leaves every element's style as it was, and the
 // order of the rest keeps the cascade as it was.
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
@@ -97,15 +98,40 @@ litehtml::context* makeContext(const std::string& sheet) {
 
 }  // namespace
 
+namespace {
+
+// Calls `use` with the lower-case name of every start and end tag of
+// `html` (up to 16 characters of it).
+template <typename Use>
+void forEachTagName(std::string_view html, Use use) {
+  char name[16];
+  for (std::size_t i = html.find('<'); i != std::string_view::npos; i = html.find('<', i + 1)) {
+    std::size_t j = i + 1, n = 0;
+    if (j < html.size() && html[j] == '/') ++j;
+    while (j < html.size() && n < sizeof name && nameChar(lower(html[j]))) name[n++] = lower(html[j++]);
+    if (n > 0 && name[0] >= 'a') use(std::string_view(name, n));
+  }
+}
+
+// One mark per master name, in masterNames() order: '1' when the page can
+// hold an element of that name.
+std::string masterNamesKey(std::string_view html) {
+  const std::vector<std::string>& master = masterNames();
+  std::string key(master.size(), '0');
+  auto mark = [&](std::string_view name) {
+    auto it = std::lower_bound(master.begin(), master.end(), name);
+    if (it != master.end() && *it == name) key[static_cast<std::size_t>(it - master.begin())] = '1';
+  };
+  for (const char* name : kImplied) mark(name);
+  forEachTagName(html, mark);
+  return key;
+}
+
+}  // namespace
+
 std::set<std::string> elementNamesIn(std::string_view html) {
   std::set<std::string> names(std::begin(kImplied), std::end(kImplied));
-  for (std::size_t i = html.find('<'); i != std::string_view::npos; i = html.find('<', i + 1)) {
-    std::size_t j = i + 1;
-    if (j < html.size() && html[j] == '/') ++j;
-    std::string name;
-    while (j < html.size() && nameChar(lower(html[j])) && name.size() < 16) name += lower(html[j++]);
-    if (!name.empty() && name[0] >= 'a') names.insert(name);
-  }
+  forEachTagName(html, [&](std::string_view name) { names.emplace(name); });
   return names;
 }
 
@@ -123,12 +149,10 @@ std::string masterStylesheetFor(const std::set<std::string>& names) {
 litehtml::context& masterContextFor(std::string_view html) {
   static litehtml::context* whole = makeContext(masterStylesheet());
   static auto* contexts = new std::map<std::string, litehtml::context*>;
-  const std::set<std::string> names = elementNamesIn(html);
-  std::string key;  // one mark per master name: present or not
-  for (const std::string& n : masterNames()) key += names.count(n) ? '1' : '0';
+  const std::string key = masterNamesKey(html);
   if (auto it = contexts->find(key); it != contexts->end()) return *it->second;
   if (contexts->size() >= kMaxContexts) return *whole;
-  litehtml::context* made = makeContext(masterStylesheetFor(names));
+  litehtml::context* made = makeContext(masterStylesheetFor(elementNamesIn(html)));
   contexts->emplace(key, made);
   return *made;
 }

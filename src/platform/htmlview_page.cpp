@@ -115,6 +115,7 @@ void Page::clear() {
     kept_.fonts = std::move(fonts_);
     kept_.pictureSources.clear();
     for (const Picture& p : pictures_) kept_.pictureSources.push_back(p.src);
+    kept_.joined = std::move(joined_);
     kept_.dpi = dpi_;
     kept_.viewWidth = madeWidth_;
     kept_.viewHeight = madeViewHeight_;
@@ -122,10 +123,16 @@ void Page::clear() {
   doc_.reset();
   text_.clear();
   fonts_.clear();
-  pictures_.clear();
-  pictureIndex_.clear();
+  forgetPictures();
   selectAll_ = false;
   layoutWidth_ = 0;
+}
+
+// A new generation of pictures: answers to earlier requests are ignored.
+void Page::forgetPictures() {
+  pictures_.clear();
+  pictureIndex_.clear();
+  joined_.clear();
   ++generation_;
 }
 
@@ -140,14 +147,22 @@ bool Page::takeUpKept(int width, int viewHeight, int dpi) {
     kept_ = {};
     return false;
   }
-  std::shared_ptr<litehtml::document> doc = std::move(kept_.doc);
-  fonts_ = std::move(kept_.fonts);
-  std::vector<std::string> sources = std::move(kept_.pictureSources);
+  Kept kept = std::move(kept_);
   kept_ = {};
   // Asked before the document is back, as during a parse: answers that
-  // come at once need no layout of their own.
-  for (const std::string& src : sources) load_image(src.c_str(), nullptr, false);
-  doc_ = std::move(doc);
+  // come at once need no layout of their own. The document names its
+  // joined pictures, so they must be made again; when they cannot be, the
+  // text is parsed anew.
+  for (const Joined& j : kept.joined) {
+    if (!addJoined(j)) {
+      forgetPictures();
+      return false;
+    }
+  }
+  joined_ = std::move(kept.joined);
+  for (const std::string& src : kept.pictureSources) load_image(src.c_str(), nullptr, false);
+  fonts_ = std::move(kept.fonts);
+  doc_ = std::move(kept.doc);
   return true;
 }
 
@@ -180,10 +195,12 @@ void Page::finish(int width, int viewHeight, int dpi) {
     std::string flat = sourceTextPage(text_);
     doc_ = litehtml::document::createFromUTF8(flat.c_str(), this, &masterContextFor(flat));
   } else if (std::optional<PageStyle> split = splitStyle(text_)) {
-    doc_ = litehtml::document::createFromUTF8(split->html.c_str(), this, &masterContextFor(split->html),
-                                             &parsedStyle(split->css));
+    PageRules& rules = parsedStyle(split->css);
+    std::string html = joinPictureRuns(split->html, rules.sensesSiblings);
+    doc_ = litehtml::document::createFromUTF8(html.c_str(), this, &masterContextFor(html), &rules.css);
   } else {
-    doc_ = litehtml::document::createFromUTF8(text_.c_str(), this, &masterContextFor(text_));
+    std::string html = joinPictureRuns(text_, false);
+    doc_ = litehtml::document::createFromUTF8(html.c_str(), this, &masterContextFor(html));
   }
   layout(width, viewHeight);
 }

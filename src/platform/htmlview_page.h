@@ -31,8 +31,12 @@ litehtml::context& masterContextFor(std::string_view html);
 std::set<std::string> elementNamesIn(std::string_view html);
 std::string masterStylesheetFor(const std::set<std::string>& names);
 
+// Where `lowNeedle` (lower case) first occurs in `s` from `from` on, in
+// any case.
+std::size_t findNoCase(std::string_view s, std::string_view lowNeedle, std::size_t from = 0);
+
 // A page with its stylesheet taken out (htmlview_style.cpp): the page text
-// with the style element left empty, and the rules it held.
+// without the style element, and the rules it held.
 struct PageStyle {
   std::string html;
   std::string css;
@@ -40,9 +44,19 @@ struct PageStyle {
 // The page's stylesheet taken out, when it is one plain block that gives
 // the same page applied from outside; nothing otherwise.
 std::optional<PageStyle> splitStyle(std::string_view html);
-// The parsed rules of a stylesheet: the last one parsed is kept, so pages
+// A stylesheet's parsed rules, and whether they may pick out an element by
+// its place among its siblings.
+struct PageRules {
+  std::string text;
+  litehtml::css css;
+  bool sensesSiblings = false;
+};
+// The parsed rules of a stylesheet: the last few parsed are kept, so pages
 // with the same stylesheet share one parse.
-litehtml::css& parsedStyle(std::string_view css);
+PageRules& parsedStyle(std::string_view css);
+// True when rules in `css` may pick out an element by its siblings:
+// sibling combinators, child and type positions (htmlview_joined.cpp).
+bool sensesSiblings(std::string_view css);
 
 // Deepest element nesting a page may have. litehtml lays out and draws by
 // recursion, so a deeper page is shown as its source text instead of
@@ -90,6 +104,7 @@ public:
   int layoutWidth() const { return layoutWidth_; }
   unsigned layouts() const { return layouts_; }
   unsigned parses() const { return parses_; }
+  unsigned joinedPictures() const { return static_cast<unsigned>(joined_.size()); }
 
   // Takes a picture answer. False when the cookie names no request of this
   // page. `sizeChanged` tells whether the layout must be redone.
@@ -165,11 +180,19 @@ private:
     int height = 0;
   };
 
+  // A picture made of pictures that stand side by side (htmlview_joined.cpp):
+  // the name the parsed text gives it, and its parts' sources.
+  struct Joined {
+    std::string name;
+    std::vector<std::string> parts;
+  };
+
   // A page set aside by clear(), with what its document refers to.
   struct Kept {
     std::string text;
     std::vector<FontRec> fonts;
     std::vector<std::string> pictureSources;  // in the order they were asked for
+    std::vector<Joined> joined;
     int dpi = 0;
     int viewWidth = 0;  // the view size it was made for
     int viewHeight = 0;
@@ -181,6 +204,13 @@ private:
   gdi::Dc& dc() { return clips_.empty() ? *dc_ : clips_.back(); }
   void drawPicture(const Picture& pic, const Rect& dest, const Rect& clip);
   bool takeUpKept(int width, int viewHeight, int dpi);
+  void forgetPictures();
+  // The text to parse: `html` with each run of side-by-side pictures that
+  // can be drawn as one written as one picture. `rulesSenseSiblings` tells
+  // whether the page's stylesheet, when it was taken out, may tell them
+  // apart.
+  std::string joinPictureRuns(std::string_view html, bool rulesSenseSiblings);
+  bool addJoined(const Joined& joined);
   void fillBackground();
 
   PictureAsk ask_;
@@ -189,6 +219,7 @@ private:
   std::vector<FontRec> fonts_;
   std::vector<Picture> pictures_;
   std::map<std::string, std::size_t> pictureIndex_;
+  std::vector<Joined> joined_;
   std::uint32_t generation_ = 0;  // high half of every cookie of this page
   int dpi_ = 96;
   int viewWidth_ = 0;

@@ -4,7 +4,7 @@
 // the page text and its parsed rules are applied after the master
 // stylesheet, where litehtml would have applied them.
 #include <algorithm>
-#include <cctype>
+#include <list>
 
 #include "platform/htmlview_page.h"
 
@@ -16,9 +16,11 @@ namespace {
 constexpr const char* kTextElements[] = {"title", "textarea", "script", "xmp", "iframe", "noembed",
                                          "noframes", "noscript", "plaintext", "template", "svg", "math"};
 
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
 std::string lowered(std::string_view s) {
   std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  for (char& c : out) c = lowerAscii(c);
   return out;
 }
 
@@ -34,18 +36,36 @@ bool allClosed(const std::string& head) {
   return true;
 }
 
-// The one stylesheet parsed last: its text and rules.
-struct ParsedStyle {
-  std::string text;
-  litehtml::css css;
-};
+// The stylesheets parsed last, most recent first: their text and rules. A
+// few, so that the start page shown between two words does not cost the
+// entry template its parse.
+constexpr std::size_t kKeptStyles = 4;
 
-ParsedStyle& lastStyle() {
-  static ParsedStyle* style = new ParsedStyle;
-  return *style;
+std::list<PageRules>& lastStyles() {
+  static auto* styles = new std::list<PageRules>;
+  return *styles;
 }
 
 }  // namespace
+
+std::size_t findNoCase(std::string_view s, std::string_view lowNeedle, std::size_t from) {
+  if (lowNeedle.empty()) return std::min(from, s.size());
+  auto same = [](char a, char b) { return lowerAscii(a) == b; };
+  // A first character that is no letter has one case: the library's search
+  // finds its places.
+  const bool letterFirst = lowNeedle[0] >= 'a' && lowNeedle[0] <= 'z';
+  for (std::size_t at = from; at < s.size(); ++at) {
+    if (!letterFirst) {
+      at = s.find(lowNeedle[0], at);
+      if (at == std::string_view::npos) break;
+    }
+    if (s.size() - at < lowNeedle.size()) break;
+    std::size_t i = 0;
+    while (i < lowNeedle.size() && same(s[at + i], lowNeedle[i])) ++i;
+    if (i == lowNeedle.size()) return at;
+  }
+  return std::string_view::npos;
+}
 
 // Only a plain block is taken out: the page's one <style> element, written
 // <style> or <style type="text/css">, with no media, outside any element
@@ -54,16 +74,16 @@ ParsedStyle& lastStyle() {
 // and do not name the style element itself. Any other page is parsed as
 // it is.
 std::optional<PageStyle> splitStyle(std::string_view html) {
-  const std::string low = lowered(html);
-  const std::size_t open = low.find("<style");
-  if (open == std::string::npos || low.find("<style", open + 1) != std::string::npos) return std::nullopt;
+  const std::size_t open = findNoCase(html, "<style");
+  if (open == std::string_view::npos || findNoCase(html, "<style", open + 1) != std::string_view::npos)
+    return std::nullopt;
   std::size_t body = 0;
   for (std::string_view tag : {std::string_view("<style>"), std::string_view("<style type=\"text/css\">")})
     if (html.substr(open, tag.size()) == tag) body = open + tag.size();
   const std::size_t close = html.find("</style>", body);
-  if (body == 0 || close == std::string_view::npos || !allClosed(low.substr(0, open))) return std::nullopt;
+  if (body == 0 || close == std::string_view::npos || !allClosed(lowered(html.substr(0, open)))) return std::nullopt;
   std::string_view css = html.substr(body, close - body);
-  const std::string lowCss = low.substr(body, close - body);
+  const std::string lowCss = lowered(css);
   const bool plain = std::all_of(css.begin(), css.end(), [](char c) {
     const auto u = static_cast<unsigned char>(c);
     return u > 0 && u < 0x80 && c != '<' && c != '@';
@@ -71,8 +91,11 @@ std::optional<PageStyle> splitStyle(std::string_view html) {
   if (!plain || lowCss.find("style") != std::string::npos || lowCss.find("empty") != std::string::npos)
     return std::nullopt;
   PageStyle out;
-  out.html.reserve(html.size() - css.size());
-  out.html.append(html.substr(0, body)).append(html.substr(close));
+  // The element goes as a whole: empty, it would only cost an element to
+  // style.
+  constexpr std::string_view kClose = "</style>";
+  out.html.reserve(html.size() - (close + kClose.size() - open));
+  out.html.append(html.substr(0, open)).append(html.substr(close + kClose.size()));
   // Line ends as the HTML parser hands them on: CR LF and a lone CR are LF.
   out.css.reserve(css.size());
   for (std::size_t i = 0; i < css.size(); ++i) {
@@ -82,18 +105,23 @@ std::optional<PageStyle> splitStyle(std::string_view html) {
   return out;
 }
 
-// The rules of `css`, parsed again only when the text differs from the
-// last one asked for. Window thread only, like the shared context.
-litehtml::css& parsedStyle(std::string_view css) {
-  ParsedStyle& last = lastStyle();
-  if (last.text != css || last.css.selectors().empty()) {
-    last.text = std::string(css);
-    last.css.clear();
-    last.css.parse_stylesheet(last.text.c_str(), nullptr, std::shared_ptr<litehtml::document>(),
-                              litehtml::media_query_list::ptr());
-    last.css.sort_selectors();
+// The rules of `css`, parsed again only when the text is none of the last
+// few asked for. Window thread only, like the shared context.
+PageRules& parsedStyle(std::string_view css) {
+  std::list<PageRules>& styles = lastStyles();
+  auto it = std::find_if(styles.begin(), styles.end(), [&](const PageRules& p) { return p.text == css; });
+  if (it != styles.end()) {
+    styles.splice(styles.begin(), styles, it);
+    return styles.front();
   }
-  return last.css;
+  if (styles.size() >= kKeptStyles) styles.pop_back();
+  PageRules& made = styles.emplace_front();
+  made.text = std::string(css);
+  made.css.parse_stylesheet(made.text.c_str(), nullptr, std::shared_ptr<litehtml::document>(),
+                            litehtml::media_query_list::ptr());
+  made.css.sort_selectors();
+  made.sensesSiblings = sensesSiblings(made.text);
+  return made;
 }
 
 }  // namespace platform::htmlview

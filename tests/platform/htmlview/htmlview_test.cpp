@@ -466,6 +466,47 @@ TEST_F(HtmlViewer, APageShownAgainDrawsAsWhenFirstShownAndAsksForItsPicturesAgai
   EXPECT_EQ(at({12, 9}), gdi::rgb(20, 20, 220));
 }
 
+// Pictures written side by side (a phonetic is a dozen of them) are drawn
+// as one, and the page looks exactly as with each picture an element of its
+// own, which a sibling rule in the page's style keeps them: after text and
+// on a line of their own, with translucent pixels, when the page is taken
+// up again, and with a run longer than half the view cut in two. A picture
+// of another height or with more than a src stays as written.
+TEST_F(HtmlViewer, PicturesSideBySideDrawAsWhenEachIsItsOwn) {
+  std::vector<std::unique_ptr<gdi::Bitmap>> glyphs;
+  for (int i = 0; i < 3; ++i) {
+    auto g = std::make_unique<gdi::Bitmap>(7, 11, gdi::kTransparent);
+    for (int y = 0; y < 11; ++y)
+      for (int x = 0; x < 7; ++x)
+        if ((x + y + i) % 3 == 0) g->setPixel(x, y, gdi::Color{30, 40, 160, static_cast<std::uint8_t>(90 + 50 * i)});
+    gAnswers.push_back({std::string(1, static_cast<char>('a' + i)) + ".png", g.get()});
+    glyphs.push_back(std::move(g));
+  }
+  gdi::Bitmap tall(7, 15, kRed);
+  gAnswers.push_back({"tall.png", &tall});
+  std::string longRun;
+  for (int i = 0; i < 20; ++i) longRun += "<img src=\"" + std::string(1, static_cast<char>('a' + i % 3)) + ".png\" />";
+  auto page = [&](const std::string& rule) {
+    return "<html><head><style>" + rule + "</style></head><body style=\"margin:3px\">"
+           "<p>词 x<img src=\"a.png\" /><img src=\"b.png\"/><img src=\"c.png\"><img src=\"a.png\" /> y</p>"
+           "<p><img src=\"a.png\" /><img src=\"tall.png\" /> <img src=\"c.png\" /><img src=\"b.png\" class=\"k\" /></p>"
+           "<p style=\"background:#dfe8f1\">" + longRun + "</p></body></html>";
+  };
+  show(page("p + p { }"));
+  EXPECT_EQ(hv::joinedPictureCount(viewer), 0u) << "a sibling rule keeps them apart";
+  const std::vector<gdi::Color> apart = screenPixels();
+  EXPECT_GT(inked({0, 0, 200, 60}), 100);
+
+  show(page("p p { }"));
+  EXPECT_EQ(hv::joinedPictureCount(viewer), 3u) << "the run of four, and the long run in two pieces";
+  EXPECT_TRUE(screenPixels() == apart);
+  const unsigned made = hv::parseCount(viewer);
+  show(page("p p { }"));
+  EXPECT_EQ(hv::parseCount(viewer), made) << "taken up again";
+  EXPECT_EQ(hv::joinedPictureCount(viewer), 3u);
+  EXPECT_TRUE(screenPixels() == apart);
+}
+
 // Where the page has no background of its own the viewer shows white; an
 // opaque page background covers it, a translucent one is laid over white.
 TEST_F(HtmlViewer, ThePageBackgroundOrWhiteFillsTheView) {
@@ -530,7 +571,7 @@ TEST(PageStyle, OnlyAPlainBlockIsTakenOut) {
   for (const char* html : refused) EXPECT_FALSE(hv::splitStyle(html)) << html;
   auto split = hv::splitStyle("<title>t</title><!-- c --><style>p{\r\ncolor:red}\r</style><p>x</p>");
   ASSERT_TRUE(split);
-  EXPECT_EQ(split->html, "<title>t</title><!-- c --><style></style><p>x</p>");
+  EXPECT_EQ(split->html, "<title>t</title><!-- c --><p>x</p>");
   EXPECT_EQ(split->css, "p{\ncolor:red}\n");
 }
 
