@@ -17,6 +17,18 @@ add_library(lexora_litehtml INTERFACE)
 target_link_libraries(lexora_litehtml INTERFACE ${LITEHTML_LIB} PkgConfig::GUMBO)
 target_include_directories(lexora_litehtml INTERFACE ${LITEHTML_INCLUDE})
 
+# The allocator of the program and its benchmarks: litehtml makes and frees
+# thousands of small strings for every page it styles, and mimalloc serves
+# them in fewer steps than the C library. A sanitizer build keeps the
+# sanitizer's own allocator.
+string(FIND "${CMAKE_CXX_FLAGS}" "-fsanitize" lexora_sanitizer_flag)
+if(lexora_sanitizer_flag EQUAL -1)
+  find_package(mimalloc REQUIRED)
+  set(LEXORA_ALLOCATOR mimalloc)
+else()
+  set(LEXORA_ALLOCATOR "")
+endif()
+
 if(LEXORA_BUILD_TESTS)
   find_package(GTest REQUIRED)
   include(GoogleTest)

@@ -86,7 +86,7 @@ endfunction()
 function(lexora_bench name)
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${B_SOURCES})
-  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark Threads::Threads)
+  target_link_libraries(${name} PRIVATE ${LEXORA_ALLOCATOR} ${B_LIBS} benchmark::benchmark Threads::Threads)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/bench)
   target_compile_definitions(${name} PRIVATE
     LEXORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}" LEXORA_BINARY_DIR="${PROJECT_BINARY_DIR}")
