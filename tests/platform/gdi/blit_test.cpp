@@ -201,6 +201,13 @@ TEST(CoverageBlend, ARunBlendsAsPixelByPixel) {
       blendCoverage(got.data(), coverage.data() + start, static_cast<int>(got.size()), ink);
       EXPECT_TRUE(std::equal(got.begin(), got.end(), expected.begin() + start)) << describe(ink);
     }
+    // Glyph rows: short runs with every remainder after the groups of eight and four.
+    for (int start = 0; start + 16 <= static_cast<int>(run.size()); start += 61)
+      for (int n = 1; n <= 16; ++n) {
+        std::vector<Color> got(run.begin() + start, run.begin() + start + n);
+        blendCoverage(got.data(), coverage.data() + start, n, ink);
+        EXPECT_TRUE(std::equal(got.begin(), got.end(), expected.begin() + start)) << describe(ink) << " " << n;
+      }
   }
 }
 
