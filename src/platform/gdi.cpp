@@ -3,6 +3,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "platform/gdi_stretch.h"
 
@@ -330,6 +333,41 @@ void blendFourOntoOpaque(Color* dst, __m128i solid16, const std::uint8_t* covera
   _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_packus_epi16(lo, hi));
 }
 
+#if defined(__x86_64__)
+// c·s + (255 − c)·d with div255's rounding, sixteen 16-bit lanes.
+__attribute__((target("avx2"))) inline __m256i blendLanes(__m256i solid16, __m256i d16, __m256i a) {
+  const __m256i k255 = _mm256_set1_epi16(255), k128 = _mm256_set1_epi16(128);
+  __m256i x = _mm256_add_epi16(_mm256_mullo_epi16(solid16, a), _mm256_mullo_epi16(d16, _mm256_sub_epi16(k255, a)));
+  x = _mm256_add_epi16(x, k128);
+  return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
+}
+
+// Eight pixels at once where the processor has AVX2: the same blend as
+// blendFourOntoOpaque, in 256-bit registers, when all eight are opaque;
+// false (nothing written) otherwise.
+__attribute__((target("avx2"))) bool blendEightIfOpaque(Color* dst, Color src, const std::uint8_t* coverage) {
+  const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst));
+  const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(d, alpha), alpha)) != -1) return false;
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i solid16 = _mm256_setr_epi16(src.r, src.g, src.b, 255, src.r, src.g, src.b, 255, src.r, src.g, src.b,
+                                            255, src.r, src.g, src.b, 255);
+  // Per pixel its coverage in all four 16-bit channels, in the order the
+  // byte unpacking gives the pixels: 0 1 | 4 5 low, 2 3 | 6 7 high.
+  __m256i c = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(coverage)));
+  c = _mm256_or_si256(c, _mm256_slli_epi32(c, 16));
+  const __m256i lo = blendLanes(solid16, _mm256_unpacklo_epi8(d, zero), _mm256_unpacklo_epi32(c, c));
+  const __m256i hi = blendLanes(solid16, _mm256_unpackhi_epi8(d, zero), _mm256_unpackhi_epi32(c, c));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), _mm256_packus_epi16(lo, hi));
+  return true;
+}
+
+bool hasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
+
 bool fourOpaque(const Color* p) {
   const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
   const __m128i d = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), alpha);
@@ -351,6 +389,9 @@ void blendCoverage(Color* dst, const std::uint8_t* coverage, int n, Color src) {
 #if defined(__SSE2__)
   static_assert(sizeof(Color) == 4, "four channels of a byte");
   const __m128i solid16 = _mm_setr_epi16(src.r, src.g, src.b, 255, src.r, src.g, src.b, 255);
+#if defined(__x86_64__)
+  const bool avx2 = hasAvx2();
+#endif
   // Eight pixels at a time: uncovered ones (the box around a glyph's
   // strokes) are passed over, fully covered ones take the colour itself
   // (what the blend gives), the rest are blended four at a time.
@@ -362,6 +403,9 @@ void blendCoverage(Color* dst, const std::uint8_t* coverage, int n, Color src) {
       std::fill(dst + i, dst + i + 8, solid);
       continue;
     }
+#if defined(__x86_64__)
+    if (avx2 && blendEightIfOpaque(dst + i, solid, coverage + i)) continue;
+#endif
     for (int k = i; k < i + 8; k += 4) {
       if (fourOpaque(dst + k)) blendFourOntoOpaque(dst + k, solid16, coverage + k);
       else
