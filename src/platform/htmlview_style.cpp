@@ -98,9 +98,12 @@ std::optional<PageStyle> splitStyle(std::string_view html) {
   out.html.append(html.substr(0, open)).append(html.substr(close + kClose.size()));
   // Line ends as the HTML parser hands them on: CR LF and a lone CR are LF.
   out.css.reserve(css.size());
-  for (std::size_t i = 0; i < css.size(); ++i) {
-    if (css[i] != '\r') out.css.push_back(css[i]);
-    else if (i + 1 >= css.size() || css[i + 1] != '\n') out.css.push_back('\n');
+  for (std::size_t at = 0; at < css.size();) {
+    std::size_t cr = css.find('\r', at);
+    if (cr == std::string_view::npos) cr = css.size();
+    out.css.append(css.substr(at, cr - at));
+    if (cr < css.size() && (cr + 1 >= css.size() || css[cr + 1] != '\n')) out.css.push_back('\n');
+    at = cr + 1;
   }
   return out;
 }

@@ -97,7 +97,9 @@ void HtmlView::registerPicture(std::u16string_view name) { registerPicture(name,
 
 void HtmlView::registerPicture(std::u16string_view name, std::u16string_view file, int dpi) {
   std::unique_ptr<gdi::Bitmap> bitmap = image::loadFile(pictureFolder_ + std::u16string(file));
-  if (bitmap) pictures_.push_back({std::u16string(name), std::move(bitmap), dpi});
+  if (!bitmap) return;
+  pictureIndex_.emplace(std::u16string(name), pictures_.size());  // an earlier one of the name stays first
+  pictures_.push_back({std::u16string(name), std::move(bitmap), dpi});
 }
 
 // ---- Pages --------------------------------------------------------------------
@@ -199,19 +201,18 @@ const gdi::Bitmap* HtmlView::findPicture(std::u16string_view name) const {
   return p ? p->bitmap.get() : nullptr;
 }
 
+const HtmlView::Picture* HtmlView::findExact(std::u16string_view name) const {
+  auto it = pictureIndex_.find(name);
+  return it == pictureIndex_.end() ? nullptr : &pictures_[it->second];
+}
+
 const HtmlView::Picture* HtmlView::findEntry(std::u16string_view name) const {
-  for (const Picture& p : pictures_) {
-    if (p.name == name) return &p;
-  }
+  if (const Picture* p = findExact(name)) return p;
   // The pages write "fonts\601.png" for the picture registered as
   // "fonts/601.png"; both name the same file.
   constexpr std::u16string_view kBackslashed = u"fonts\\";
   if (name.substr(0, kBackslashed.size()) != kBackslashed) return nullptr;
-  std::u16string slashed = u"fonts/" + std::u16string(name.substr(kBackslashed.size()));
-  for (const Picture& p : pictures_) {
-    if (p.name == slashed) return &p;
-  }
-  return nullptr;
+  return findExact(u"fonts/" + std::u16string(name.substr(kBackslashed.size())));
 }
 
 // A picture request: the registered picture of that name (at most 255

@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "files/WindowMessages.h"
@@ -141,6 +142,12 @@ private:
     int dpi = 96;  // the resolution it was drawn for
   };
   const Picture* findEntry(std::u16string_view name) const;
+  const Picture* findExact(std::u16string_view name) const;
+  // Names looked up without a string made for each question.
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::u16string_view s) const { return std::hash<std::u16string_view>{}(s); }
+  };
 
   static platform::LResult containerProc(platform::Hwnd, std::uint32_t, platform::WParam, platform::LParam);
   static platform::LResult surfaceProc(platform::Hwnd, std::uint32_t, platform::WParam, platform::LParam);
@@ -154,6 +161,7 @@ private:
   std::optional<std::u16string> selectedText() const;
 
   std::vector<Picture> pictures_;
+  std::unordered_map<std::u16string, std::size_t, NameHash, std::equal_to<>> pictureIndex_;  // first of each name
   platform::Hwnd container_ = platform::kNoWindow;
   platform::Hwnd viewer_ = platform::kNoWindow;
   platform::Hwnd surface_ = platform::kNoWindow;
