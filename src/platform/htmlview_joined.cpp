@@ -13,6 +13,7 @@
 // pictures as written.
 #include <algorithm>
 #include <cstring>
+#include <map>
 
 #include "platform/htmlview_page.h"
 
@@ -21,6 +22,9 @@ namespace {
 
 constexpr std::string_view kOpen = "<img src=\"";
 constexpr std::string_view kNamePrefix = "joined:";
+// The pixels one page may hold in joined pictures (a run written again
+// shares the first one's); past it, runs stay as written.
+constexpr std::size_t kMaxJoinedBytes = 2u << 20;
 
 struct PictureTag {
   std::size_t end = 0;  // one past its '>'
@@ -67,6 +71,7 @@ std::string Page::joinPictureRuns(std::string_view html, bool rulesSenseSiblings
       html.find(kNamePrefix) != std::string_view::npos || stylesSenseSiblings(html))
     return std::string(html);
   const int widest = std::max(1, viewWidth_ / 2);
+  std::map<std::vector<std::string>, std::string> made;  // parts → the joined picture's name
   std::string out;
   out.reserve(html.size());
   std::size_t copied = 0;
@@ -95,8 +100,11 @@ std::string Page::joinPictureRuns(std::string_view html, bool rulesSenseSiblings
         width += p->width;
         piece.parts.emplace_back(run[j].src);
       }
-      if (piece.parts.size() >= 2 && addJoined(piece)) {
+      if (auto again = made.find(piece.parts); again != made.end()) {
+        out.append(kOpen).append(again->second).append("\" />");
+      } else if (piece.parts.size() >= 2 && addJoined(piece)) {
         out.append(kOpen).append(piece.name).append("\" />");
+        made.emplace(piece.parts, piece.name);
         joined_.push_back(std::move(piece));
       } else {
         j = std::max(j, i + 1);
@@ -128,6 +136,9 @@ bool Page::addJoined(const Joined& joined) {
     width += p->width;
   }
   if (parts.empty() || width > gdi::kMaxSurfaceSide) return false;
+  const std::size_t bytes =
+      static_cast<std::size_t>(width) * static_cast<std::size_t>(parts.front()->height) * sizeof(gdi::Color);
+  if (joinedBytes_ + bytes > kMaxJoinedBytes) return false;
   auto bitmap = std::make_unique<gdi::Bitmap>(width, parts.front()->height);
   if (bitmap->empty()) return false;
   int x = 0;
@@ -136,6 +147,7 @@ bool Page::addJoined(const Joined& joined) {
       std::memcpy(bitmap->row(y) + x, p->bitmap->row(y), static_cast<std::size_t>(p->width) * sizeof(gdi::Color));
     x += p->width;
   }
+  joinedBytes_ += bytes;
   pictureIndex_[joined.name] = pictures_.size();
   const gdi::Bitmap* shown = bitmap.get();
   pictures_.push_back(Picture{joined.name, shown, std::move(bitmap), width, parts.front()->height});

@@ -133,6 +133,7 @@ void Page::forgetPictures() {
   pictures_.clear();
   pictureIndex_.clear();
   joined_.clear();
+  joinedBytes_ = 0;
   ++generation_;
 }
 

@@ -220,6 +220,7 @@ private:
   std::vector<Picture> pictures_;
   std::map<std::string, std::size_t> pictureIndex_;
   std::vector<Joined> joined_;
+  std::size_t joinedBytes_ = 0;  // pixels held by joined_
   std::uint32_t generation_ = 0;  // high half of every cookie of this page
   int dpi_ = 96;
   int viewWidth_ = 0;

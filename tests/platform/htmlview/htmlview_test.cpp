@@ -505,6 +505,25 @@ TEST_F(HtmlViewer, PicturesSideBySideDrawAsWhenEachIsItsOwn) {
   EXPECT_EQ(hv::parseCount(viewer), made) << "taken up again";
   EXPECT_EQ(hv::joinedPictureCount(viewer), 3u);
   EXPECT_TRUE(screenPixels() == apart);
+
+  // A run written again and again shares one joined picture, and the
+  // pixels a page may hold in joined pictures are bounded: tall pictures
+  // in nine different pairs, 240 KB each, make at most eight.
+  std::string again = "<html><body>";
+  for (int i = 0; i < 3000; ++i) again += "<img src=\"a.png\" /><img src=\"b.png\" /> ";
+  show(again + "</body></html>");
+  EXPECT_EQ(hv::joinedPictureCount(viewer), 1u);
+  std::vector<std::unique_ptr<gdi::Bitmap>> tallOnes;
+  std::string pairs = "<html><body>";
+  for (int i = 0; i < 3; ++i) {
+    tallOnes.push_back(std::make_unique<gdi::Bitmap>(10, 3000, kRed));
+    gAnswers.push_back({"t" + std::to_string(i) + ".png", tallOnes.back().get()});
+  }
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      pairs += "<img src=\"t" + std::to_string(i) + ".png\" /><img src=\"t" + std::to_string(j) + ".png\" /> ";
+  show(pairs + "</body></html>");
+  EXPECT_EQ(hv::joinedPictureCount(viewer), 8u);
 }
 
 // Where the page has no background of its own the viewer shows white; an
