@@ -33,6 +33,21 @@ bool pngSize(Bytes p, std::size_t n, Size& out) {
   return true;
 }
 
+// Every chunk of the file lies inside it, up to and with the end chunk.
+// The picture library reads a chunk by the length it states: one stating
+// more than the file holds had it read past the end, on and on (found by
+// fuzzing: a 187-byte file took minutes).
+bool pngComplete(Bytes p, std::size_t n) {
+  std::size_t at = 8;
+  while (n - at >= 12) {
+    const unsigned long len = be32(p + at);
+    if (len > n - at - 12) return false;
+    if (std::memcmp(p + at + 4, "IEND", 4) == 0) return true;
+    at += 12 + len;
+  }
+  return false;
+}
+
 bool isJpegFrameMarker(unsigned m) {
   return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
 }
@@ -164,8 +179,9 @@ bool headerSize(const void* data, std::size_t size, Size& out) {
   return false;
 }
 
-// Checks the format, the stated size and the completeness of JPEG and GIF
-// files first: the JPEG decoder would allocate the stated size and fill a
+// Checks the format, the stated size and the completeness of PNG, JPEG and
+// GIF files first (a PNG chunk longer than the file had the library read on
+// past its end): the JPEG decoder would allocate the stated size and fill a
 // cut-off picture with grey instead of failing. A GIF that passes the walk
 // over all its images goes to our own reader.
 std::unique_ptr<gdi::Bitmap> loadMemory(const void* data, std::size_t size) {
@@ -176,6 +192,7 @@ std::unique_ptr<gdi::Bitmap> loadMemory(const void* data, std::size_t size) {
   if (format == Format::Unknown || !headerSize(data, size, s)) return nullptr;
   if (s.width < 1 || s.height < 1 || s.width > gdi::kMaxSurfaceSide || s.height > gdi::kMaxSurfaceSide) return nullptr;
   bool complete = true;
+  if (format == Format::Png) complete = pngComplete(p, size);
   if (format == Format::Jpeg) complete = jpegComplete(p, size);
   if (format == Format::Gif) gifCheck(p, size, s, complete);
   if (!complete) return nullptr;

@@ -309,6 +309,12 @@ TEST_F(ImageFiles, BadFilesGiveNull) {
       "03000200000200");
   std::string badCrc = png;
   badCrc[30] ^= 0x55;
+  // Found by fuzzing: a data chunk stating 755 million bytes in a file of
+  // 187 kept the picture library reading past the end for minutes.
+  const std::string overlong = hexBytes(
+      "89504e470d0a1a0a0000000d49484452000000200000006a0806000000ddb953fe2d0000f1"
+      "49444154");
+  std::string noEnd = png.substr(0, png.size() - 12);  // without its end chunk
 
   struct Case {
     const char* name;
@@ -321,6 +327,8 @@ TEST_F(ImageFiles, BadFilesGiveNull) {
       {"png cut in half", png.substr(0, png.size() / 2)},
       {"png cut in its last data chunk", png.substr(0, png.size() - 16)},
       {"png with a broken header checksum", badCrc},
+      {"png with a chunk longer than the file", overlong + png.substr(41)},
+      {"png without its end chunk", noEnd},
       {"png claiming 100000 pixels a side", hugePng},
       {"jpeg cut in half", jpg.substr(0, jpg.size() / 2)},
       {"jpeg without its end marker", jpg.substr(0, jpg.size() - 2)},
