@@ -1,6 +1,7 @@
 // What a user sees drawn on either screen: the page pictures (title icon,
 // speaker, logo) shown pixel for pixel from the screen class's own files, a
-// logo that the page update replaced shown from its single file, the list
+// logo that the page update replaced shown from its single file, a damaged
+// one that does not hold up the next start, the list
 // toggle's picture at the toggle's size with an arrow that reads as one,
 // the About dialog's lines inside the dialog, and the wordbook's failure
 // text inside a margin.
@@ -103,6 +104,44 @@ TEST_P(PicturesAndTextsJourney, AReplacedLogoIsShownFromItsSingleFile) {
   const Picture::Found at = waitForPicture(h, logo, rectOf(*view));
   ASSERT_NE(at.x, -1) << "the new logo is not drawn";
   EXPECT_EQ(at.width, logo.width() * GetParam().dpi / 96);
+  EXPECT_EQ(h.terminate(), 0);
+}
+
+// A damaged logo from the page update — a PNG whose data chunk states 755
+// million bytes in a file of 187, which kept the picture library reading
+// for minutes — leaves the next start as quick as ever: the new start page
+// shows and a search answers.
+TEST_P(PicturesAndTextsJourney, ADamagedLogoDoesNotHoldUpTheNextStart) {
+  PortalFolder data;
+  ASSERT_TRUE(data.ok());
+  data.write("portal.ini", "[pageupdate]\nversion = 2\nstartpage = start2.htm\nlogo = logo.jpg\n");
+  data.write("start2.htm", "<html><body><p>新的起始页</p><p><img src=\"logo.jpg\" /></p></body></html>");
+  ReferenceServer server(data.serverOptions());
+  ASSERT_NE(server.port(), 0);
+  Handset h(GetParam(), "wifi", server.hostsSection());
+  ASSERT_TRUE(h.installAndStart());
+  std::string damaged;
+  const std::string hex =
+      "89504e470d0a1a0a0000000d49484452000000200000006a0806000000ddb953fe2d0000f14944415478daedce4b5202611443e1"
+      "ecd895b81217a5880fa0bba15fd0a8545db38bf30f3238a90c3f3d3dbf149970c0727f1499e6ed51642d00fe8a2c004d1eb2060037"
+      "1fb000347ac80cf82db200345e7dc078c0c54316400380d5074ce7f5a7c802084083874cc3e20316000fe8977b913500987dc002e0"
+      "019d872c0075d356643ce0e4210b20001dc7adc80230e0566401e86082";
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+    damaged.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  ASSERT_EQ(damaged.size(), 187u);
+  data.write("logo.jpg", damaged);
+
+  ASSERT_TRUE(h.search("apple"));
+  ASSERT_TRUE(h.key("Return"));
+  ASSERT_TRUE(h.waitUntil([&] { return server.log().find("/portal/logo.jpg") != std::string::npos; }));
+  h.wait(2000);  // whatever is kept of the update written
+  ASSERT_EQ(h.terminate(), 0);
+
+  ASSERT_TRUE(h.start()) << "the start waits on the damaged picture";
+  ASSERT_TRUE(h.waitUntil([&] { return h.html(6002).find("新的起始页") != std::string::npos; }));
+  ASSERT_TRUE(h.search("apple"));
+  ASSERT_TRUE(h.key("Return"));
+  EXPECT_TRUE(h.waitUntil([&] { return h.html(6002).find("apple") != std::string::npos; }));
   EXPECT_EQ(h.terminate(), 0);
 }
 
