@@ -31,6 +31,20 @@ protected:
   std::string pagePicture(Handset& h, const std::string& name) const {
     return h.programFolder() + (big() ? "img/hidpi/" : "img/") + name;
   }
+  // A page update that brings a start page (新的起始页 over the logo) and
+  // a logo, the file of which the test writes.
+  static void writeLogoUpdate(PortalFolder& data) {
+    data.write("portal.ini", "[pageupdate]\nversion = 2\nstartpage = start2.htm\nlogo = logo.jpg\n");
+    data.write("start2.htm", "<html><body><p>新的起始页</p><p><img src=\"logo.jpg\" /></p></body></html>");
+  }
+  // The first search of the day sets off the page update; once the logo is
+  // fetched and written, the program is stopped.
+  static bool fetchUpdateAndStop(Handset& h, ReferenceServer& server) {
+    if (!h.search("apple") || !h.key("Return")) return false;
+    if (!h.waitUntil([&] { return server.log().find("/portal/logo.jpg") != std::string::npos; })) return false;
+    h.wait(2000);  // what the update keeps written
+    return h.terminate() == 0;
+  }
   // Waits until `needle` is drawn inside `area`; where and how big.
   static Picture::Found waitForPicture(Handset& h, const Picture& needle, const Rect& area) {
     Picture::Found at;
@@ -79,8 +93,7 @@ TEST_P(PicturesAndTextsJourney, PagePicturesAreDrawnAtTheirOwnSize) {
 TEST_P(PicturesAndTextsJourney, AReplacedLogoIsShownFromItsSingleFile) {
   PortalFolder data;
   ASSERT_TRUE(data.ok());
-  data.write("portal.ini", "[pageupdate]\nversion = 2\nstartpage = start2.htm\nlogo = logo.jpg\n");
-  data.write("start2.htm", "<html><body><p>新的起始页</p><p><img src=\"logo.jpg\" /></p></body></html>");
+  writeLogoUpdate(data);
   ReferenceServer server(data.serverOptions());
   ASSERT_NE(server.port(), 0);
   Handset h(GetParam(), "wifi", server.hostsSection());
@@ -90,11 +103,7 @@ TEST_P(PicturesAndTextsJourney, AReplacedLogoIsShownFromItsSingleFile) {
   const std::string replacement = h.programFolder() + "img/erricon.png";
   std::filesystem::copy_file(replacement, data.portal() + "logo.jpg");
 
-  ASSERT_TRUE(h.search("apple"));
-  ASSERT_TRUE(h.key("Return"));
-  ASSERT_TRUE(h.waitUntil([&] { return server.log().find("/portal/logo.jpg") != std::string::npos; }));
-  h.wait(2000);  // the logo written
-  ASSERT_EQ(h.terminate(), 0);
+  ASSERT_TRUE(fetchUpdateAndStop(h, server));
 
   ASSERT_TRUE(h.start());
   auto view = h.control(6002);
@@ -114,8 +123,7 @@ TEST_P(PicturesAndTextsJourney, AReplacedLogoIsShownFromItsSingleFile) {
 TEST_P(PicturesAndTextsJourney, ADamagedLogoDoesNotHoldUpTheNextStart) {
   PortalFolder data;
   ASSERT_TRUE(data.ok());
-  data.write("portal.ini", "[pageupdate]\nversion = 2\nstartpage = start2.htm\nlogo = logo.jpg\n");
-  data.write("start2.htm", "<html><body><p>新的起始页</p><p><img src=\"logo.jpg\" /></p></body></html>");
+  writeLogoUpdate(data);
   ReferenceServer server(data.serverOptions());
   ASSERT_NE(server.port(), 0);
   Handset h(GetParam(), "wifi", server.hostsSection());
@@ -131,11 +139,7 @@ TEST_P(PicturesAndTextsJourney, ADamagedLogoDoesNotHoldUpTheNextStart) {
   ASSERT_EQ(damaged.size(), 187u);
   data.write("logo.jpg", damaged);
 
-  ASSERT_TRUE(h.search("apple"));
-  ASSERT_TRUE(h.key("Return"));
-  ASSERT_TRUE(h.waitUntil([&] { return server.log().find("/portal/logo.jpg") != std::string::npos; }));
-  h.wait(2000);  // whatever is kept of the update written
-  ASSERT_EQ(h.terminate(), 0);
+  ASSERT_TRUE(fetchUpdateAndStop(h, server));
 
   ASSERT_TRUE(h.start()) << "the start waits on the damaged picture";
   ASSERT_TRUE(h.waitUntil([&] { return h.html(6002).find("新的起始页") != std::string::npos; }));
