@@ -75,11 +75,17 @@ void collectText(const litehtml::element::ptr& e, std::string& out) {
 
 
 // The HTML engine builds a table's grid from the rowspan and colspan values
-// as written, and a large negative one makes it index outside the grid. A
-// minus sign at the start of such a value becomes a zero (the length stays),
-// so the span reads as its digits.
-void neutraliseNegativeSpans(std::string& html) {
+// as written: a large negative one makes it index outside the grid, and a
+// colspan of many thousands makes a grid that wide, which nested tables
+// multiply into minutes of layout (found by fuzzing). A minus sign at the
+// start of a span becomes a zero, so the span reads as its digits, and a
+// colspan above 1000 (the most HTML allows) reads as 1000; the text keeps
+// its length.
+constexpr unsigned long kMaxColspan = 1000;
+
+void boundSpans(std::string& html) {
   auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
   for (std::size_t at = 0; at + 7 < html.size(); ++at) {
     if (html[at + 4] != 'p' && html[at + 4] != 'P') continue;  // "rowsPan", "colsPan"
     std::string name = html.substr(at, 7);
@@ -91,6 +97,16 @@ void neutraliseNegativeSpans(std::string& html) {
     ++i;
     while (i < html.size() && (blank(html[i]) || html[i] == '"' || html[i] == '\'')) ++i;
     if (i < html.size() && html[i] == '-') html[i] = '0';
+    if (name != "colspan") continue;
+    std::size_t end = i;
+    unsigned long value = 0;
+    for (; end < html.size() && digit(html[end]); ++end)
+      value = std::min(value * 10 + static_cast<unsigned long>(html[end] - '0'), kMaxColspan + 1);
+    if (value <= kMaxColspan) continue;
+    // The digits become 1000 with leading zeros: more than 1000 takes four
+    // digits at least.
+    const std::string bound = std::to_string(kMaxColspan);
+    html.replace(i, end - i, std::string(end - i - bound.size(), '0') + bound);
   }
 }
 
@@ -191,7 +207,7 @@ void Page::finish(int width, int viewHeight, int dpi) {
     return;
   }
   ++parses_;
-  neutraliseNegativeSpans(text_);
+  boundSpans(text_);
   if (nestingDepth(text_, kMaxNesting) > kMaxNesting) {
     std::string flat = sourceTextPage(text_);
     doc_ = litehtml::document::createFromUTF8(flat.c_str(), this, &masterContextFor(flat));

@@ -1,7 +1,8 @@
 // What a user sees drawn on either screen: the page pictures (title icon,
 // speaker, logo) shown pixel for pixel from the screen class's own files, a
 // logo that the page update replaced shown from its single file, a damaged
-// one that does not hold up the next start, the list
+// one that does not hold up the next start, nor a start page of tables
+// spanning 99,999 columns, the list
 // toggle's picture at the toggle's size with an arrow that reads as one,
 // the About dialog's lines inside the dialog, and the wordbook's failure
 // text inside a margin.
@@ -37,11 +38,11 @@ protected:
     data.write("portal.ini", "[pageupdate]\nversion = 2\nstartpage = start2.htm\nlogo = logo.jpg\n");
     data.write("start2.htm", "<html><body><p>新的起始页</p><p><img src=\"logo.jpg\" /></p></body></html>");
   }
-  // The first search of the day sets off the page update; once the logo is
-  // fetched and written, the program is stopped.
-  static bool fetchUpdateAndStop(Handset& h, ReferenceServer& server) {
+  // The first search of the day sets off the page update; once `last` (a
+  // path) is fetched and written, the program is stopped.
+  static bool fetchUpdateAndStop(Handset& h, ReferenceServer& server, const std::string& last = "/portal/logo.jpg") {
     if (!h.search("apple") || !h.key("Return")) return false;
-    if (!h.waitUntil([&] { return server.log().find("/portal/logo.jpg") != std::string::npos; })) return false;
+    if (!h.waitUntil([&] { return server.log().find(last) != std::string::npos; })) return false;
     h.wait(2000);  // what the update keeps written
     return h.terminate() == 0;
   }
@@ -143,6 +144,31 @@ TEST_P(PicturesAndTextsJourney, ADamagedLogoDoesNotHoldUpTheNextStart) {
 
   ASSERT_TRUE(h.start()) << "the start waits on the damaged picture";
   ASSERT_TRUE(h.waitUntil([&] { return h.html(6002).find("新的起始页") != std::string::npos; }));
+  ASSERT_TRUE(h.search("apple"));
+  ASSERT_TRUE(h.key("Return"));
+  EXPECT_TRUE(h.waitUntil([&] { return h.html(6002).find("apple") != std::string::npos; }));
+  EXPECT_EQ(h.terminate(), 0);
+}
+
+// A start page from the page update with tables nested in cells that span
+// 99,999 columns (the HTML engine made grids that wide: minutes of layout)
+// shows at the next start as promptly as any other, and a search answers.
+TEST_P(PicturesAndTextsJourney, AStartPageWithHugeSpansShowsPromptly) {
+  PortalFolder data;
+  ASSERT_TRUE(data.ok());
+  std::string page = "<html><body><p>宽表格起始页</p>";
+  for (int i = 0; i < 5; ++i) page += "<table><tr><td>" + std::to_string(i) + "</td><td colspan=99999>";
+  for (int i = 0; i < 5; ++i) page += "</td></tr></table>";
+  data.write("portal.ini", "[pageupdate]\nversion = 2\nstartpage = start2.htm\n");
+  data.write("start2.htm", page + "</body></html>");
+  ReferenceServer server(data.serverOptions());
+  ASSERT_NE(server.port(), 0);
+  Handset h(GetParam(), "wifi", server.hostsSection());
+  ASSERT_TRUE(h.installAndStart());
+  ASSERT_TRUE(fetchUpdateAndStop(h, server, "/portal/start2.htm"));
+
+  ASSERT_TRUE(h.start());
+  ASSERT_TRUE(h.waitUntil([&] { return h.html(6002).find("宽表格起始页") != std::string::npos; }));
   ASSERT_TRUE(h.search("apple"));
   ASSERT_TRUE(h.key("Return"));
   EXPECT_TRUE(h.waitUntil([&] { return h.html(6002).find("apple") != std::string::npos; }));

@@ -158,15 +158,32 @@ TEST_F(HtmlViewer, PageLaysOutToTheWidthAndDrawsChineseAndLatinText) {
   EXPECT_EQ(inked({0, 0, 200, 200}), 0);
 }
 
+std::vector<gdi::Color> screenPixels() {
+  const gdi::Surface& s = *display::screen();
+  return {s.data(), s.data() + static_cast<std::size_t>(s.width()) * s.height()};
+}
+
 // A table cell with a large negative span made the engine index outside the
-// table's grid; such a page is laid out and drawn like any other.
-TEST_F(HtmlViewer, TableCellsWithNegativeSpansAreLaidOut) {
+// table's grid, and one spanning many thousand columns made a grid that
+// wide (nested tables took minutes); such a page is laid out and drawn like
+// any other, a colspan above 1000 as 1000.
+TEST_F(HtmlViewer, TableCellsWithNegativeOrHugeSpansAreLaidOut) {
   for (const char* cell : {"<td rowspan=\"-9999\">x</td>", "<td ROWSPAN = '-99999'>x</td>",
-                           "<td colspan=-99999 rowspan=-9999>x</td>"}) {
+                           "<td colspan=-99999 rowspan=-9999>x</td>", "<td colspan=\"99999999\">x</td>"}) {
     show(std::string("<html><body><table><tr><td>a</td>") + cell + "</tr></table></body></html>");
     EXPECT_GT(layoutHeight(), 0) << cell;
     EXPECT_GT(inked({0, 0, 200, layoutHeight()}), 0) << cell;
   }
+  auto nested = [](const std::string& span) {
+    std::string page = "<html><body>";
+    for (int i = 0; i < 5; ++i) page += "<table><tr><td>" + std::to_string(i) + "</td><td colspan=" + span + ">";
+    for (int i = 0; i < 5; ++i) page += "</td></tr></table>";
+    return page + "</body></html>";
+  };
+  show(nested("1000"));
+  const std::vector<gdi::Color> bounded = screenPixels();
+  show(nested("0099999"));
+  EXPECT_TRUE(screenPixels() == bounded);
 }
 
 TEST_F(HtmlViewer, LinkTapSendsTheHrefAsWrittenInThePagesEncoding) {
@@ -417,10 +434,6 @@ TEST_F(HtmlViewer, TheOwnContextMenuOpensOnAHoldOnlyWhileEnabled) {
 }
 
 // The whole screen, to compare one paint with another.
-std::vector<gdi::Color> screenPixels() {
-  const gdi::Surface& s = *display::screen();
-  return {s.data(), s.data() + static_cast<std::size_t>(s.width()) * s.height()};
-}
 
 // A page shown again right after itself (as while typing, when the best
 // match stays the same word) is taken up from the one before, asks for its
