@@ -29,7 +29,6 @@ constexpr std::size_t kMaxContexts = 64;
 constexpr const char* kImplied[] = {"html", "head", "body", "tbody", "tr", "colgroup", "img", "p", "br", "hr", "form"};
 
 bool nameChar(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
 // The element name a selector's subject requires ("ul ul" → "ul",
 // "a[href]" → "a"), or "" when it matches any element.
@@ -37,7 +36,7 @@ std::string subjectOf(const std::string& selector) {
   std::size_t start = selector.find_last_of(" >+~");
   start = start == std::string::npos ? 0 : start + 1;
   std::string name;
-  for (std::size_t i = start; i < selector.size() && nameChar(lower(selector[i])); ++i) name += lower(selector[i]);
+  for (std::size_t i = start; i < selector.size() && nameChar(lowerAscii(selector[i])); ++i) name += lowerAscii(selector[i]);
   return name;
 }
 
@@ -108,7 +107,7 @@ void forEachTagName(std::string_view html, Use use) {
   for (std::size_t i = html.find('<'); i != std::string_view::npos; i = html.find('<', i + 1)) {
     std::size_t j = i + 1, n = 0;
     if (j < html.size() && html[j] == '/') ++j;
-    while (j < html.size() && n < sizeof name && nameChar(lower(html[j]))) name[n++] = lower(html[j++]);
+    while (j < html.size() && n < sizeof name && nameChar(lowerAscii(html[j]))) name[n++] = lowerAscii(html[j++]);
     if (n > 0 && name[0] >= 'a') use(std::string_view(name, n));
   }
 }

@@ -31,6 +31,8 @@ litehtml::context& masterContextFor(std::string_view html);
 std::set<std::string> elementNamesIn(std::string_view html);
 std::string masterStylesheetFor(const std::set<std::string>& names);
 
+// An ASCII letter in lower case; any other byte as it is.
+inline char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 // Where `lowNeedle` (lower case) first occurs in `s` from `from` on, in
 // any case.
 std::size_t findNoCase(std::string_view s, std::string_view lowNeedle, std::size_t from = 0);

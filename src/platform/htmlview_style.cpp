@@ -16,8 +16,6 @@ namespace {
 constexpr const char* kTextElements[] = {"title", "textarea", "script", "xmp", "iframe", "noembed",
                                          "noframes", "noscript", "plaintext", "template", "svg", "math"};
 
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
-
 std::string lowered(std::string_view s) {
   std::string out(s);
   for (char& c : out) c = lowerAscii(c);

@@ -32,6 +32,13 @@ protected:
   std::string pagePicture(Handset& h, const std::string& name) const {
     return h.programFolder() + (big() ? "img/hidpi/" : "img/") + name;
   }
+  // A handset against a reference server that serves the portal of `data`.
+  struct Stage {
+    Stage(PortalFolder& data, const Screen& screen)
+        : server(data.serverOptions()), handset(screen, "wifi", server.hostsSection()) {}
+    ReferenceServer server;
+    Handset handset;
+  };
   // A page update that brings a start page (新的起始页 over the logo) and
   // a logo, the file of which the test writes.
   static void writeLogoUpdate(PortalFolder& data) {
@@ -95,9 +102,10 @@ TEST_P(PicturesAndTextsJourney, AReplacedLogoIsShownFromItsSingleFile) {
   PortalFolder data;
   ASSERT_TRUE(data.ok());
   writeLogoUpdate(data);
-  ReferenceServer server(data.serverOptions());
-  ASSERT_NE(server.port(), 0);
-  Handset h(GetParam(), "wifi", server.hostsSection());
+  Stage stage(data, GetParam());
+  ASSERT_NE(stage.server.port(), 0);
+  Handset& h = stage.handset;
+  ReferenceServer& server = stage.server;
   ASSERT_TRUE(h.installAndStart());
   // Another real picture of the installation (its signature tells the
   // format, not its name).
@@ -125,20 +133,14 @@ TEST_P(PicturesAndTextsJourney, ADamagedLogoDoesNotHoldUpTheNextStart) {
   PortalFolder data;
   ASSERT_TRUE(data.ok());
   writeLogoUpdate(data);
-  ReferenceServer server(data.serverOptions());
-  ASSERT_NE(server.port(), 0);
-  Handset h(GetParam(), "wifi", server.hostsSection());
+  Stage stage(data, GetParam());
+  ASSERT_NE(stage.server.port(), 0);
+  Handset& h = stage.handset;
+  ReferenceServer& server = stage.server;
   ASSERT_TRUE(h.installAndStart());
-  std::string damaged;
-  const std::string hex =
-      "89504e470d0a1a0a0000000d49484452000000200000006a0806000000ddb953fe2d0000f14944415478daedce4b5202611443e1"
-      "ecd895b81217a5880fa0bba15fd0a8545db38bf30f3238a90c3f3d3dbf149970c0727f1499e6ed51642d00fe8a2c004d1eb2060037"
-      "1fb000347ac80cf82db200345e7dc078c0c54316400380d5074ce7f5a7c802084083874cc3e20316000fe8977b913500987dc002e0"
-      "019d872c0075d356643ce0e4210b20001dc7adc80230e0566401e86082";
-  for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-    damaged.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-  ASSERT_EQ(damaged.size(), 187u);
-  data.write("logo.jpg", damaged);
+  // The file as the fuzzer found it, kept in the picture loader's corpus.
+  std::filesystem::copy_file(std::string(LEXORA_SOURCE_DIR) + "/tests/fuzz/corpus/image/png-chunk-longer-than-file",
+                             data.portal() + "logo.jpg");
 
   ASSERT_TRUE(fetchUpdateAndStop(h, server));
 
@@ -161,9 +163,10 @@ TEST_P(PicturesAndTextsJourney, AStartPageWithHugeSpansShowsPromptly) {
   for (int i = 0; i < 5; ++i) page += "</td></tr></table>";
   data.write("portal.ini", "[pageupdate]\nversion = 2\nstartpage = start2.htm\n");
   data.write("start2.htm", page + "</body></html>");
-  ReferenceServer server(data.serverOptions());
-  ASSERT_NE(server.port(), 0);
-  Handset h(GetParam(), "wifi", server.hostsSection());
+  Stage stage(data, GetParam());
+  ASSERT_NE(stage.server.port(), 0);
+  Handset& h = stage.handset;
+  ReferenceServer& server = stage.server;
   ASSERT_TRUE(h.installAndStart());
   ASSERT_TRUE(fetchUpdateAndStop(h, server, "/portal/start2.htm"));
 
