@@ -60,26 +60,47 @@ bool asciiWordContains(std::string_view word, std::u16string_view query) {
 }
 
 #if defined(__SSE2__)
+// The query as the short-word test below compares it, made once for all the
+// words of a lookup: whether every unit is below 0x80 (no other can match an
+// ASCII byte), its bytes in one vector, and each unit repeated over one.
+struct VectorQuery {
+  static constexpr std::size_t kMost = 16;
+  explicit VectorQuery(std::u16string_view q) : size(q.size()) {
+    for (char16_t u : q) ascii = ascii && u < 0x80;
+    if (!ascii || size > kMost) return;
+    alignas(16) char bytes[kMost] = {};
+    for (std::size_t j = 0; j < size; ++j) {
+      bytes[j] = static_cast<char>(q[j]);
+      units[j] = _mm_set1_epi8(bytes[j]);
+    }
+    whole = _mm_load_si128(reinterpret_cast<const __m128i*>(bytes));
+  }
+  std::size_t size;
+  bool ascii = true;
+  __m128i whole = _mm_setzero_si128();
+  __m128i units[kMost];
+};
+
 // The two tests of keepSuggestions in one pass over a word of at most 16
 // bytes whose 16 bytes from its start can be read: -1 when the word holds
 // a byte other than ASCII, else whether it contains the query (as
-// asciiWordContains; `queryAscii` tells that every unit of the query is
-// below 0x80, as no other can match an ASCII byte). The word is lowered in
-// one step, and each unit of the query narrows the set of possible starts.
-int shortAsciiContains(const char* p, std::size_t n, std::u16string_view query, bool queryAscii) {
+// asciiWordContains). The word is lowered in one step; a word that starts
+// with the query (most of those gathered) is known at once, and otherwise
+// each unit of the query narrows the set of possible starts.
+int shortAsciiContains(const char* p, std::size_t n, const VectorQuery& query) {
   const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   const unsigned inWord = (1u << n) - 1;
   if (static_cast<unsigned>(_mm_movemask_epi8(bytes)) & inWord) return -1;
-  if (query.empty()) return 1;
-  if (!queryAscii || query.size() > n) return 0;
+  if (query.size == 0) return 1;
+  if (!query.ascii || query.size > n) return 0;
   const __m128i capital = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('A' - 1)),
                                         _mm_cmplt_epi8(bytes, _mm_set1_epi8('Z' + 1)));
   const __m128i lowered = _mm_add_epi8(bytes, _mm_and_si128(capital, _mm_set1_epi8(0x20)));
-  unsigned starts = (1u << (n - query.size() + 1)) - 1;
-  for (std::size_t j = 0; j < query.size() && starts; ++j) {
-    const __m128i unit = _mm_set1_epi8(static_cast<char>(query[j]));
-    starts &= static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(lowered, unit))) >> j;
-  }
+  const unsigned inQuery = (1u << query.size) - 1;
+  if ((static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(lowered, query.whole))) & inQuery) == inQuery) return 1;
+  unsigned starts = ((1u << (n - query.size + 1)) - 1) & ~1u;
+  for (std::size_t j = 0; j < query.size && starts; ++j)
+    starts &= static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(lowered, query.units[j]))) >> j;
   return starts != 0;
 }
 #endif
@@ -127,15 +148,16 @@ void DictionaryFile::keepSuggestions(const WordSpan* gathered, std::size_t count
   char16_t shortWord[kShortWord];
   std::u16string longWord;
   std::size_t kept = 0;
-  bool queryAscii = true;
-  for (char16_t u : query) queryAscii = queryAscii && u < 0x80;
+#if defined(__SSE2__)
+  const VectorQuery vectorQuery(query);
+#endif
   for (std::size_t i = 0; i < count; ++i) {
     std::string_view bytes = wordOf(gathered[i]);
     int asciiMatch = -2;  // not yet tested
 #if defined(__SSE2__)
     constexpr std::size_t kVector = 16;
     if (bytes.size() <= kVector && gathered[i].at + kVector <= file_.size())
-      asciiMatch = shortAsciiContains(bytes.data(), bytes.size(), query, queryAscii);
+      asciiMatch = shortAsciiContains(bytes.data(), bytes.size(), vectorQuery);
 #endif
     if (asciiMatch == -2 && allAscii(bytes)) asciiMatch = asciiWordContains(bytes, query);
     const bool ascii = asciiMatch >= 0;

@@ -245,7 +245,8 @@ TEST(DictionarySuggestFilter, KeepsExactlyTheWordsThatContainTheQuery) {
   DictionaryFile file;
   ASSERT_TRUE(file.open(writeTemp("filter.lxd", buildFile(en, {}, 20).bytes)));
   for (std::u16string q : {u"a", u"ab", u"b", u"bx", u"xab", u"p", u"pab", u"caf\u00e9", u"cafe",
-                           u"bcdefghijklmnopab", u"bcdefghijklmnopabc", u"tuv", u"zz"}) {
+                           u"bcdefghijklmnoab", u"bcdefghijklmnopab",
+                           u"bcdefghijklmnopabc", u"tuv", u"zz"}) {
     std::vector<std::u16string> expected;
     for (const std::string& w : words) {
       std::u16string units = platform::text::toUtf16(w);
