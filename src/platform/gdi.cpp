@@ -134,15 +134,21 @@ void Dc::clearClipRegion() {
 void Dc::fillRect(const Rect& r, Color c) {
   Rect s = r.offset(origin_.x, origin_.y).intersect(clip_);
   if (s.empty() || c.a == 0) return;
+  // A short row is filled where it lies; a long one is copied from an
+  // earlier row of the same span, which costs fewer instructions per pixel
+  // than filling it anew but a call per row.
+  constexpr std::size_t kShortRow = 32;
   const Color* filled = nullptr;  // an earlier row of this fill
   Span filledSpan;
   for (int y = s.top; y < s.bottom; ++y) {
-    Span span = intersectSpan(visibleSpan(y), {s.left, s.right});
+    Span span = hasRegion_ ? intersectSpan(visibleSpan(y), {s.left, s.right}) : Span{s.left, s.right};
     if (span.empty()) continue;
     Color* row = target_->row(y) + span.left;
     const auto n = static_cast<std::size_t>(span.right - span.left);
     if (c.a != 255) {
       for (std::size_t x = 0; x < n; ++x) blendPixel(row[x], c, 255);
+    } else if (n <= kShortRow) {
+      fillPixels(row, n, c);
     } else if (filled && span.left == filledSpan.left && span.right == filledSpan.right) {
       std::memcpy(row, filled, n * sizeof(Color));
     } else {
