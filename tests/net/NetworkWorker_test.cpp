@@ -288,8 +288,20 @@ int entriesIn(const char* folder) {
   return n;
 }
 
+// A leak of one descriptor or thread per start would leave a thousand
+// behind. The counts are taken after a first start and request, so that
+// what the process makes once is already there, and may only fall: under a
+// loaded machine two descriptors were seen still open at the first
+// count and closed by the second.
 TEST_F(Worker, StartedAndStoppedAThousandTimesLeavesNothingBehind) {
   serve({{readRequest(), send(kAnswer)}});
+  {
+    NetworkWorker worker(testOptions(recorder_));
+    ASSERT_EQ(worker.start(), 1);
+    RecordingHandler handler;
+    worker.queueRequest(kRequest, &handler, SLOT_DICTIONARY);
+    ASSERT_EQ(handler.waitOutcome(), "complete");
+  }
   const int fds = entriesIn("/proc/self/fd");
   const int threads = entriesIn("/proc/self/task");
   for (int i = 0; i < 1000; ++i) {
@@ -301,8 +313,8 @@ TEST_F(Worker, StartedAndStoppedAThousandTimesLeavesNothingBehind) {
       ASSERT_EQ(handler.waitOutcome(), "complete");
     }
   }
-  EXPECT_EQ(entriesIn("/proc/self/fd"), fds);
-  EXPECT_EQ(entriesIn("/proc/self/task"), threads);
+  EXPECT_LE(entriesIn("/proc/self/fd"), fds);
+  EXPECT_LE(entriesIn("/proc/self/task"), threads);
   EXPECT_EQ(platform::connmgr::heldConnections(), 0);
 }
 
