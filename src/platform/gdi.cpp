@@ -136,7 +136,10 @@ void Dc::fillRect(const Rect& r, Color c) {
   if (s.empty() || c.a == 0) return;
   // A short row is filled where it lies; a long one is copied from an
   // earlier row of the same span, which costs fewer instructions per pixel
-  // than filling it anew but a call per row.
+  // than filling it anew but a call per row. Without a region every row of
+  // the clipped rectangle is visible whole, so its span is not looked up
+  // again for each (the row stores could alias the clip, which the compiler
+  // would then read anew per row).
   constexpr std::size_t kShortRow = 32;
   const Color* filled = nullptr;  // an earlier row of this fill
   Span filledSpan;

@@ -32,10 +32,12 @@ protected:
   std::string pagePicture(Handset& h, const std::string& name) const {
     return h.programFolder() + (big() ? "img/hidpi/" : "img/") + name;
   }
-  // A handset against a reference server that serves the portal of `data`.
+  // A handset against a reference server that serves the portal of `data`;
+  // begin() installs and starts the program once the server listens.
   struct Stage {
     Stage(PortalFolder& data, const Screen& screen)
         : server(data.serverOptions()), handset(screen, "wifi", server.hostsSection()) {}
+    bool begin() { return server.port() != 0 && handset.installAndStart(); }
     ReferenceServer server;
     Handset handset;
   };
@@ -52,6 +54,13 @@ protected:
     if (!h.waitUntil([&] { return server.log().find(last) != std::string::npos; })) return false;
     h.wait(2000);  // what the update keeps written
     return h.terminate() == 0;
+  }
+  // The next start shows the start page holding `startText`, and a search
+  // then answers.
+  static bool startShowsAndAnswers(Handset& h, const std::string& startText) {
+    return h.start() && h.waitUntil([&] { return h.html(6002).find(startText) != std::string::npos; }) &&
+           h.search("apple") && h.key("Return") &&
+           h.waitUntil([&] { return h.html(6002).find("apple") != std::string::npos; });
   }
   // Waits until `needle` is drawn inside `area`; where and how big.
   static Picture::Found waitForPicture(Handset& h, const Picture& needle, const Rect& area) {
@@ -103,10 +112,9 @@ TEST_P(PicturesAndTextsJourney, AReplacedLogoIsShownFromItsSingleFile) {
   ASSERT_TRUE(data.ok());
   writeLogoUpdate(data);
   Stage stage(data, GetParam());
-  ASSERT_NE(stage.server.port(), 0);
+  ASSERT_TRUE(stage.begin());
   Handset& h = stage.handset;
   ReferenceServer& server = stage.server;
-  ASSERT_TRUE(h.installAndStart());
   // Another real picture of the installation (its signature tells the
   // format, not its name).
   const std::string replacement = h.programFolder() + "img/erricon.png";
@@ -134,21 +142,16 @@ TEST_P(PicturesAndTextsJourney, ADamagedLogoDoesNotHoldUpTheNextStart) {
   ASSERT_TRUE(data.ok());
   writeLogoUpdate(data);
   Stage stage(data, GetParam());
-  ASSERT_NE(stage.server.port(), 0);
+  ASSERT_TRUE(stage.begin());
   Handset& h = stage.handset;
   ReferenceServer& server = stage.server;
-  ASSERT_TRUE(h.installAndStart());
   // The file as the fuzzer found it, kept in the picture loader's corpus.
   std::filesystem::copy_file(std::string(LEXORA_SOURCE_DIR) + "/tests/fuzz/corpus/image/png-chunk-longer-than-file",
                              data.portal() + "logo.jpg");
 
   ASSERT_TRUE(fetchUpdateAndStop(h, server));
 
-  ASSERT_TRUE(h.start()) << "the start waits on the damaged picture";
-  ASSERT_TRUE(h.waitUntil([&] { return h.html(6002).find("新的起始页") != std::string::npos; }));
-  ASSERT_TRUE(h.search("apple"));
-  ASSERT_TRUE(h.key("Return"));
-  EXPECT_TRUE(h.waitUntil([&] { return h.html(6002).find("apple") != std::string::npos; }));
+  EXPECT_TRUE(startShowsAndAnswers(h, "新的起始页")) << "the start waits on the damaged picture";
   EXPECT_EQ(h.terminate(), 0);
 }
 
@@ -164,17 +167,12 @@ TEST_P(PicturesAndTextsJourney, AStartPageWithHugeSpansShowsPromptly) {
   data.write("portal.ini", "[pageupdate]\nversion = 2\nstartpage = start2.htm\n");
   data.write("start2.htm", page + "</body></html>");
   Stage stage(data, GetParam());
-  ASSERT_NE(stage.server.port(), 0);
+  ASSERT_TRUE(stage.begin());
   Handset& h = stage.handset;
   ReferenceServer& server = stage.server;
-  ASSERT_TRUE(h.installAndStart());
   ASSERT_TRUE(fetchUpdateAndStop(h, server, "/portal/start2.htm"));
 
-  ASSERT_TRUE(h.start());
-  ASSERT_TRUE(h.waitUntil([&] { return h.html(6002).find("宽表格起始页") != std::string::npos; }));
-  ASSERT_TRUE(h.search("apple"));
-  ASSERT_TRUE(h.key("Return"));
-  EXPECT_TRUE(h.waitUntil([&] { return h.html(6002).find("apple") != std::string::npos; }));
+  EXPECT_TRUE(startShowsAndAnswers(h, "宽表格起始页"));
   EXPECT_EQ(h.terminate(), 0);
 }
 
