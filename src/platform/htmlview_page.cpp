@@ -208,7 +208,7 @@ void Page::finish(int width, int viewHeight, int dpi) {
   }
   ++parses_;
   boundSpans(text_);
-  if (nestingDepth(text_, kMaxNesting) > kMaxNesting) {
+  if (tooDeep(pageShape(text_, kMaxNesting))) {
     std::string flat = sourceTextPage(text_);
     doc_ = litehtml::document::createFromUTF8(flat.c_str(), this, &masterContextFor(flat));
   } else if (std::optional<PageStyle> split = splitStyle(text_)) {

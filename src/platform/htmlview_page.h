@@ -65,11 +65,28 @@ bool sensesSiblings(std::string_view css);
 // exhausting the stack.
 inline constexpr int kMaxNesting = 256;
 
-// An upper estimate of how deep the page's elements nest, counting up to
-// just past `limit`: start tags open a level, end tags close one; empty
-// elements, self-closed tags and the tags that close their open sibling
-// (p, li, td ...) open none.
-int nestingDepth(std::string_view html, int limit);
+// The most layout work a page's tables may add (see PageShape): four times
+// what the largest plain page costs. litehtml lays out the cells of a table
+// about three times over, so nested tables multiply: twelve of them around
+// a few words took seconds, sixteen minutes (found by fuzzing).
+inline constexpr double kMaxTableWork = 4.0 * kMaxPageBytes;
+
+// What the nesting guard reads off a page's tags in one plain scan.
+struct PageShape {
+  // An upper estimate of how deep the elements nest, counted up to just
+  // past the scan's limit: start tags open a level, end tags close one;
+  // empty elements, self-closed tags and the tags that close their open
+  // sibling (p, li, td ...) open none.
+  int depth = 0;
+  // The layout work the tables add: every byte within d tables counts
+  // 3^d - 1 (counted up to just past kMaxTableWork).
+  double tableWork = 0;
+};
+PageShape pageShape(std::string_view html, int depthLimit);
+// True when the page is to be shown as its source text instead: it nests
+// too deeply for litehtml's recursion, or its tables too deeply for its
+// layout to end in good time.
+inline bool tooDeep(const PageShape& shape) { return shape.depth > kMaxNesting || shape.tableWork > kMaxTableWork; }
 // The page shown instead of one that nests too deeply: its text, escaped.
 std::string sourceTextPage(std::string_view html);
 

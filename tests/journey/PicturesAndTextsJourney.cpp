@@ -2,7 +2,7 @@
 // speaker, logo) shown pixel for pixel from the screen class's own files, a
 // logo that the page update replaced shown from its single file, a damaged
 // one that does not hold up the next start, nor a start page of tables
-// spanning 99,999 columns, the list
+// spanning 99,999 columns or nested sixteen deep, the list
 // toggle's picture at the toggle's size with an arrow that reads as one,
 // the About dialog's lines inside the dialog, and the wordbook's failure
 // text inside a margin.
@@ -155,25 +155,36 @@ TEST_P(PicturesAndTextsJourney, ADamagedLogoDoesNotHoldUpTheNextStart) {
   EXPECT_EQ(h.terminate(), 0);
 }
 
-// A start page from the page update with tables nested in cells that span
-// 99,999 columns (the HTML engine made grids that wide: minutes of layout)
-// shows at the next start as promptly as any other, and a search answers.
-TEST_P(PicturesAndTextsJourney, AStartPageWithHugeSpansShowsPromptly) {
-  PortalFolder data;
-  ASSERT_TRUE(data.ok());
-  std::string page = "<html><body><p>宽表格起始页</p>";
-  for (int i = 0; i < 5; ++i) page += "<table><tr><td>" + std::to_string(i) + "</td><td colspan=99999>";
-  for (int i = 0; i < 5; ++i) page += "</td></tr></table>";
-  data.write("portal.ini", "[pageupdate]\nversion = 2\nstartpage = start2.htm\n");
-  data.write("start2.htm", page + "</body></html>");
-  Stage stage(data, GetParam());
-  ASSERT_TRUE(stage.begin());
-  Handset& h = stage.handset;
-  ReferenceServer& server = stage.server;
-  ASSERT_TRUE(fetchUpdateAndStop(h, server, "/portal/start2.htm"));
+// A start page from the page update whose tables would keep the HTML
+// engine at its layout for minutes shows at the next start as promptly as
+// any other, and a search answers: tables nested in cells that span 99,999
+// columns (grids that wide), and sixteen tables nested in cells around a
+// word (each table lays out its cells about three times over), which is
+// shown as its source text.
+TEST_P(PicturesAndTextsJourney, AStartPageOfHeavyTablesShowsPromptly) {
+  struct Case {
+    const char* heading;
+    const char* open;
+    int depth;
+  };
+  for (const Case& c : {Case{"宽表格起始页", "<table><tr><td>0</td><td colspan=99999>", 5},
+                        Case{"深表格起始页", "<table><tr><td>cell</td><td>", 16}}) {
+    SCOPED_TRACE(c.heading);
+    PortalFolder data;
+    ASSERT_TRUE(data.ok());
+    std::string page = std::string("<html><body><p>") + c.heading + "</p>";
+    for (int i = 0; i < c.depth; ++i) page += c.open;
+    for (int i = 0; i < c.depth; ++i) page += "</td></tr></table>";
+    data.write("portal.ini", "[pageupdate]\nversion = 2\nstartpage = start2.htm\n");
+    data.write("start2.htm", page + "</body></html>");
+    Stage stage(data, GetParam());
+    ASSERT_TRUE(stage.begin());
+    Handset& h = stage.handset;
+    ASSERT_TRUE(fetchUpdateAndStop(h, stage.server, "/portal/start2.htm"));
 
-  EXPECT_TRUE(startShowsAndAnswers(h, "宽表格起始页"));
-  EXPECT_EQ(h.terminate(), 0);
+    EXPECT_TRUE(startShowsAndAnswers(h, c.heading));
+    EXPECT_EQ(h.terminate(), 0);
+  }
 }
 
 // Dark pixels (the arrow; the tab's frame and fill are light) of each

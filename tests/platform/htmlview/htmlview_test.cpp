@@ -186,6 +186,38 @@ TEST_F(HtmlViewer, TableCellsWithNegativeOrHugeSpansAreLaidOut) {
   EXPECT_TRUE(screenPixels() == bounded);
 }
 
+// litehtml lays out a table's cells about three times over, so tables
+// nested in cells multiply the work: sixteen around a few words took it
+// minutes (found by fuzzing). A page whose tables would cost more than
+// several of the largest plain pages is shown as its source text; tables
+// nested a few deep around a page of words are laid out as ever.
+TEST_F(HtmlViewer, TablesNestedTooDeepForTheirLayoutShowAsSourceText) {
+  auto nested = [](int depth, const std::string& inside) {
+    std::string page = "<html><body>";
+    for (int i = 0; i < depth; ++i) page += "<table><tr><td>cell</td><td>";
+    page += inside;
+    for (int i = 0; i < depth; ++i) page += "</td></tr></table>";
+    return page + "</body></html>";
+  };
+  std::string words;
+  for (int i = 0; i < 1500; ++i) words += "word ";
+  struct Case {
+    const char* name;
+    std::string page;
+    bool asSource;
+  };
+  for (const Case& c : {Case{"three around a page of words", nested(3, words), false},
+                        Case{"eight around a word", nested(8, "x"), false},
+                        Case{"sixteen around a word", nested(16, "x"), true},
+                        Case{"six around a page of words", nested(6, words), true}}) {
+    SCOPED_TRACE(c.name);
+    show(c.page);
+    EXPECT_GT(layoutHeight(), 0);
+    sendMessage(viewer, hv::DTM_SELECTALL, 0, 0);
+    EXPECT_EQ(selection().find(u"<table>") != std::u16string::npos, c.asSource);
+  }
+}
+
 TEST_F(HtmlViewer, LinkTapSendsTheHrefAsWrittenInThePagesEncoding) {
   struct Case {
     const char* name;
